@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm::config {
+
+struct Options {
+  std::string listen_host = "127.0.0.1";
+  unsigned short listen_port = 8787;
+  std::string data_dir;                    // database and default mail folder
+  std::string db;                          // database URL; empty means SQLite in data_dir
+  std::string web_root;                    // built web app to serve; empty serves none
+  std::vector<std::string> allow_origins;  // browser origins that may send cookies
+  std::string desktop_origin = "app://quillmoor";
+  std::string public_url;  // base of links in e-mails; default the listen address
+  std::string mail_dir;    // where the mail sink writes; default data_dir/mail
+  std::string log_level = "info";
+  unsigned threads = 2;
+  bool show_help = false;
+};
+
+struct ParseResult {
+  std::optional<Options> options;
+  std::string error;
+};
+
+// Reads flags, each also settable as QUILLMOOR_<NAME> in the environment (flags win).
+// `env` looks a variable up; tests pass their own.
+ParseResult parse_options(int argc, const char* const* argv,
+                          const std::function<std::optional<std::string>(const std::string&)>& env);
+
+std::string help_text();
+
+// The per-user data directory: $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor.
+std::string default_data_dir(
+    const std::function<std::optional<std::string>(const std::string&)>& env);
+
+}  // namespace qm::config

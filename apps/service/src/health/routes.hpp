@@ -1,0 +1,9 @@
+#pragma once
+
+#include "http/router.hpp"
+
+namespace qm::health {
+
+void register_routes(http::Router& router, std::string version);
+
+}  // namespace qm::health

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm::http {
+
+// Percent-decodes a URL component; '+' becomes a space only when asked (query text).
+// Fails on a truncated or non-hex escape.
+std::optional<std::string> percent_decode(std::string_view text, bool plus_is_space = false);
+
+// Encodes everything outside the unreserved set.
+std::string percent_encode(std::string_view text);
+
+// Splits "a=1&b=2" into decoded pairs; a repeated key keeps its last value.
+// Pairs that fail to decode are dropped.
+std::map<std::string, std::string> parse_query(std::string_view query);
+
+struct Target {
+  std::string path;
+  std::string query;
+};
+
+// Splits a request target into its path and raw query text.
+Target split_target(std::string_view target);
+
+}  // namespace qm::http

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/service_process.hpp"
+
+namespace qm::test {
+namespace {
+
+TEST(ServiceHttp, HealthAnswersJson) {
+  ServiceProcess service;
+  auto client = service.client();
+  auto res = client.get("/api/v1/health");
+  EXPECT_EQ(res.status, 200u);
+  EXPECT_NE(res.header("content-type").find("application/json"), std::string::npos);
+  EXPECT_EQ(res.json().at("status").as_string(), "ok");
+}
+
+TEST(ServiceHttp, UnknownRoutesAndMethodsAnswerProblems) {
+  ServiceProcess service;
+  auto client = service.client();
+  auto missing = client.get("/api/v1/nowhere");
+  EXPECT_EQ(missing.status, 404u);
+  EXPECT_EQ(missing.code(), "not_found");
+  EXPECT_EQ(missing.header("content-type"), "application/problem+json");
+
+  auto wrong_method = client.request("DELETE", "/api/v1/health");
+  EXPECT_EQ(wrong_method.status, 405u);
+  EXPECT_EQ(wrong_method.code(), "method_not_allowed");
+  EXPECT_EQ(wrong_method.header("allow"), "GET");
+}
+
+TEST(ServiceHttp, ServesTheWebAppWithFallbackAndNoEscape) {
+  namespace fs = std::filesystem;
+  const auto root = fs::temp_directory_path() / "qm-webroot-test";
+  fs::create_directories(root / "assets");
+  std::ofstream(root / "index.html") << "<div id=root></div>";
+  std::ofstream(root / "assets" / "app-1a2b.js") << "console.log(1)";
+  std::ofstream(root.parent_path() / "qm-secret.txt") << "secret";
+
+  ServiceProcess service({"--web-root", root.string()});
+  auto client = service.client();
+
+  auto index = client.get("/");
+  EXPECT_EQ(index.status, 200u);
+  EXPECT_EQ(index.body, "<div id=root></div>");
+  EXPECT_EQ(index.header("cache-control"), "no-cache");
+
+  auto script = client.get("/assets/app-1a2b.js");
+  EXPECT_EQ(script.header("content-type"), "text/javascript; charset=utf-8");
+  EXPECT_NE(script.header("cache-control").find("immutable"), std::string::npos);
+
+  for (const char* target : {"/tools/todo", "/../qm-secret.txt", "/%2e%2e/qm-secret.txt"}) {
+    auto res = client.get(target);
+    EXPECT_EQ(res.status, 200u) << target;
+    EXPECT_EQ(res.body, "<div id=root></div>") << target;
+  }
+  fs::remove_all(root);
+}
+
+TEST(ServiceHttp, StopsCleanlyOnSigterm) {
+  ServiceProcess service;
+  auto client = service.client();
+  EXPECT_EQ(client.get("/api/v1/health").status, 200u);
+  EXPECT_EQ(service.stop(), 0);
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/http_client.hpp"
+
+namespace qm::test {
+
+// Runs the real service binary on a loopback port with a fresh data folder and
+// stops it (SIGTERM) when destroyed.
+class ServiceProcess {
+ public:
+  explicit ServiceProcess(std::vector<std::string> extra_args = {},
+                          std::map<std::string, std::string> env = {});
+  ~ServiceProcess();
+  ServiceProcess(const ServiceProcess&) = delete;
+  ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+  unsigned short port() const { return port_; }
+  const std::filesystem::path& data_dir() const { return data_dir_; }
+  std::filesystem::path mail_dir() const { return data_dir_ / "mail"; }
+  HttpClient client() const { return HttpClient("127.0.0.1", port_); }
+  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  // Sends SIGTERM and waits; returns the exit status.
+  int stop();
+  // Everything the service wrote to standard error so far.
+  std::string log_text();
+
+ private:
+  std::filesystem::path data_dir_;
+  std::filesystem::path log_file_;
+  int pid_ = -1;
+  unsigned short port_ = 0;
+};
+
+}  // namespace qm::test

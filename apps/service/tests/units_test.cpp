@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "config/options.hpp"
+#include "http/router.hpp"
+#include "http/url.hpp"
+#include "util/clock.hpp"
+
+namespace qm {
+namespace {
+
+TEST(Url, PercentDecoding) {
+  struct Case {
+    const char* in;
+    bool plus;
+    std::optional<std::string> out;
+  } cases[] = {
+      {"a%20b", false, "a b"},       {"a+b", true, "a b"},        {"a+b", false, "a+b"},
+      {"%zz", false, std::nullopt},  {"%4", false, std::nullopt}, {"%", false, std::nullopt},
+      {"%C3%A4", false, "\xC3\xA4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(http::percent_decode(c.in, c.plus), c.out) << c.in;
+  auto q = http::parse_query("a=1&b=x%20y&a=2&&=bad&c");
+  EXPECT_EQ(q["a"], "2");
+  EXPECT_EQ(q["b"], "x y");
+  EXPECT_EQ(q["c"], "");
+  EXPECT_EQ(q.count(""), 0u);
+}
+
+TEST(Router, MatchesParamsAndReportsAllowedMethods) {
+  http::Router router;
+  auto ok = [](http::Request&) { return http::Response{}; };
+  router.add(http::beast_http::verb::get, "/api/v1/todo/todos/{id}", ok);
+  router.add(http::beast_http::verb::put, "/api/v1/todo/todos/{id}", ok);
+
+  auto m = router.match(http::beast_http::verb::put, "/api/v1/todo/todos/a%2Fb");
+  EXPECT_EQ(m.outcome, http::Router::Outcome::found);
+  EXPECT_EQ(m.params["id"], "a/b");
+
+  auto wrong = router.match(http::beast_http::verb::post, "/api/v1/todo/todos/x");
+  EXPECT_EQ(wrong.outcome, http::Router::Outcome::method_not_allowed);
+  EXPECT_EQ(wrong.allowed.size(), 2u);
+
+  EXPECT_EQ(router.match(http::beast_http::verb::get, "/api/v1/todo/todos").outcome,
+            http::Router::Outcome::not_found);
+  EXPECT_EQ(router.match(http::beast_http::verb::get, "/api/v1/todo/todos/%zz").outcome,
+            http::Router::Outcome::not_found);
+}
+
+TEST(Clock, FormatsAndParsesInstants) {
+  auto t = util::parse_iso("2026-03-29T01:30:00.5+02:00");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(util::format_utc(*t), "2026-03-28T23:30:00.500Z");
+  EXPECT_EQ(util::format_utc(*util::parse_iso("9999-12-31T00:00:00Z")), "9999-12-31T00:00:00.000Z");
+  for (const char* bad : {"", "2026-02-30T00:00:00Z", "2026-01-01T00:00:00", "2026-01-01T25:00:00Z",
+                          "2026-01-01T00:00:00.Z", "2026-01-01T00:00:00Zjunk"}) {
+    EXPECT_FALSE(util::parse_iso(bad)) << bad;
+  }
+}
+
+TEST(Options, FlagsOverrideEnvironment) {
+  auto env = [](const std::string& name) -> std::optional<std::string> {
+    if (name == "QUILLMOOR_LISTEN") return "0.0.0.0:9000";
+    if (name == "QUILLMOOR_ALLOW_ORIGIN") return "http://a.test,http://b.test";
+    if (name == "HOME") return "/home/q";
+    return std::nullopt;
+  };
+  const char* argv[] = {"svc", "--listen", "127.0.0.1:8800", "--public-url=https://q.test/"};
+  auto r = config::parse_options(4, argv, env);
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->listen_port, 8800);
+  EXPECT_EQ(r.options->allow_origins.size(), 2u);
+  EXPECT_EQ(r.options->public_url, "https://q.test");
+  EXPECT_EQ(r.options->data_dir, "/home/q/.local/share/quillmoor");
+
+  const char* bad[] = {"svc", "--listen", "nowhere"};
+  EXPECT_FALSE(config::parse_options(3, bad, env).options);
+  const char* unknown[] = {"svc", "--frobnicate", "1"};
+  EXPECT_FALSE(config::parse_options(3, unknown, env).options);
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,14 @@
+import { expect, test } from "@playwright/test";
+
+test("the browser edition loads from the service and reaches it", async ({ page }) => {
+  const errors: string[] = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto("/");
+  await expect(page.locator("#root h1")).toHaveText("Quillmoor");
+  const health = await page.evaluate(async () => {
+    const response = await fetch("/api/v1/health", { headers: { Accept: "application/json" } });
+    return (await response.json()) as { status: string };
+  });
+  expect(health.status).toBe("ok");
+  expect(errors).toEqual([]);
+});
