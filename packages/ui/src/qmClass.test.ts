@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { qmClass } from "./index";
+import { qmClass } from "./qmClass";
 
 describe("qmClass", () => {
   it("prefixes names once and drops empty ones", () => {
