@@ -1,6 +1,9 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
+import { applyStoredAppearance } from "./appearance/applyStoredAppearance";
+
+applyStoredAppearance();
 
 const rootElement = document.getElementById("root");
 if (!rootElement) {

@@ -1,7 +1,6 @@
-// Design tokens: the single source of every colour, size and motion value.
-// Every CSS custom property the app uses carries this prefix.
-export const cssVariablePrefix = "--qm-";
-
-export function cssVariable(name: string): string {
-  return `${cssVariablePrefix}${name}`;
-}
+export * from "./worlds";
+export * from "./colors";
+export * from "./backgrounds";
+export * from "./scale";
+export * from "./candles";
+export * from "./css";
