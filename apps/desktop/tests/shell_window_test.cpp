@@ -10,6 +10,8 @@
 
 #include "app/main_window.hpp"
 #include "app/shell_app.hpp"
+#include "assets/asset_store.hpp"
+#include "assets/embedded_store.hpp"
 #include "shell_config.hpp"
 
 namespace {
@@ -36,7 +38,9 @@ bool wait_for_js(QWebEnginePage* page, const QString& script, int timeout_ms) {
 
 TEST(ShellWindow, LoadsTheBuiltWebAppFromTheAppOrigin) {
   QTemporaryDir storage;
-  qm::shell::ShellApp shell(QString::fromUtf8(qm::shell::config::kWebDist), storage.path());
+  const auto store = qm::shell::assets::AssetStore::open(qm::shell::assets::embedded_store_bytes());
+  ASSERT_TRUE(store);
+  qm::shell::ShellApp shell(*store, storage.path());
   auto& window = shell.main_window();
   window.show();
   EXPECT_EQ(window.windowTitle(), "Quillmoor");

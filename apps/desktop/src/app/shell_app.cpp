@@ -4,7 +4,8 @@
 #include <QWebEngineUrlScheme>
 
 #include "app/main_window.hpp"
-#include "assets/folder_scheme_handler.hpp"
+#include "assets/asset_scheme_handler.hpp"
+#include "assets/content_policy.hpp"
 #include "shell_config.hpp"
 
 namespace qm::shell {
@@ -25,9 +26,12 @@ QUrl app_url(const QString& path) {
   return url;
 }
 
-ShellApp::ShellApp(const QString& web_root, const QString& storage_dir)
+ShellApp::ShellApp(const assets::AssetStore& store, const QString& storage_dir)
     : profile_(std::make_unique<QWebEngineProfile>(QStringLiteral("quillmoor"))),
-      scheme_handler_(std::make_unique<FolderSchemeHandler>(web_root)) {
+      scheme_handler_(std::make_unique<AssetSchemeHandler>(
+          store, assets::build_content_policy(
+                     store.script_hashes(),
+                     {assets::origin_of(config::kApiUrl), assets::origin_of(config::kAppUrl)}))) {
   profile_->setPersistentStoragePath(storage_dir);
   profile_->setCachePath(storage_dir + QStringLiteral("/cache"));
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);

@@ -10,7 +10,10 @@ class QWebEngineProfile;
 namespace qm::shell {
 
 class MainWindow;
-class FolderSchemeHandler;
+class AssetSchemeHandler;
+namespace assets {
+class AssetStore;
+}
 
 // Registers the app scheme; must run before QApplication is constructed.
 void register_app_scheme();
@@ -22,9 +25,9 @@ QUrl app_url(const QString& path = QStringLiteral("/"));
 class ShellApp : public QObject {
   Q_OBJECT
  public:
-  // `web_root` is the folder with the built web app; `storage_dir` where the
-  // profile keeps local storage and IndexedDB.
-  ShellApp(const QString& web_root, const QString& storage_dir);
+  // `store` holds the web app; `storage_dir` is where the profile keeps local
+  // storage and IndexedDB.
+  ShellApp(const assets::AssetStore& store, const QString& storage_dir);
   ~ShellApp() override;
 
   MainWindow& main_window() { return *main_window_; }
@@ -32,7 +35,7 @@ class ShellApp : public QObject {
 
  private:
   std::unique_ptr<QWebEngineProfile> profile_;
-  std::unique_ptr<FolderSchemeHandler> scheme_handler_;
+  std::unique_ptr<AssetSchemeHandler> scheme_handler_;
   std::unique_ptr<MainWindow> main_window_;
 };
 
