@@ -1,0 +1,18 @@
+import { translateIfPresent } from "../i18n/i18n";
+import { isApiError } from "./errors";
+
+// Shown even when the translations themselves could not be loaded.
+const lastResort = "Something unexpected happened. Please try again.";
+
+type Translate = (key: string, values?: Record<string, unknown>) => string;
+
+/** The sentence shown to the person for a failed operation, in the current language. */
+export function describeError(error: unknown, translate: Translate = translateIfPresent): string {
+  const unexpected = () => translate("errors:codes.unexpected_response") || lastResort;
+  if (!isApiError(error)) return unexpected();
+  if (error.code === "rate_limited" && error.retryAfter !== undefined && error.retryAfter > 0) {
+    const text = translate("errors:rateLimitedWait", { seconds: error.retryAfter });
+    if (text) return text;
+  }
+  return translate(`errors:codes.${error.code}`) || error.title || unexpected();
+}
