@@ -4,7 +4,7 @@ import {
   quillCharcoalStops,
   type GradientStops,
 } from "./backgrounds";
-import { hexToRgb, sharedColors, worldSurfaceOverrides } from "./colors";
+import { hexToRgb, shadowRgb, sharedColors, warmWhiteRgb, worldSurfaceOverrides } from "./colors";
 import {
   breakpoints,
   cubicBezierCss,
@@ -45,6 +45,7 @@ function colorDeclarations(colors: Readonly<Record<string, string>>): Declaratio
 
 export function rootDeclarations(): Declarations {
   const out: Declarations = colorDeclarations(sharedColors);
+  out.push(["shadow-rgb", shadowRgb], ["warm-white-rgb", warmWhiteRgb]);
   for (const [name, value] of Object.entries(fonts)) out.push([`font-${name}`, value]);
   for (const [name, value] of Object.entries(radii)) out.push([`radius-${name}`, `${value}px`]);
   for (const [name, value] of Object.entries(spacing)) out.push([`space-${name}`, `${value}px`]);

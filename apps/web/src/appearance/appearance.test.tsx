@@ -1,4 +1,4 @@
-import { act, render, renderHook } from "@testing-library/react";
+import { act, cleanup, render, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { applyAppearance, readStoredAppearance } from "./appearance";
@@ -13,7 +13,10 @@ beforeEach(() => {
   document.documentElement.removeAttribute("data-blur");
   document.documentElement.style.removeProperty("--qm-font-scale");
 });
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
 
 describe("stored appearance", () => {
   it.each([

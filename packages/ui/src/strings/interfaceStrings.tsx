@@ -20,6 +20,8 @@ export interface InterfaceStrings {
   nextMonth: string;
   today: string;
   clearDate: string;
+  showPassword: string;
+  cancel: string;
   /** The current interface language, for dates and numbers drawn by controls. */
   language: string;
   /** Display names of the colour worlds, by world id. */
@@ -44,6 +46,8 @@ export const defaultInterfaceStrings: InterfaceStrings = {
   nextMonth: "Next month",
   today: "Today",
   clearDate: "Clear",
+  showPassword: "Show password",
+  cancel: "Cancel",
   language: "en",
   worldNames: { mauve: "Mauve", forest: "Forest", amber: "Amber", pearl: "Pearl", quill: "Quill" },
 };
