@@ -4,7 +4,14 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { ApiError } from "../api/errors";
 import { describeError } from "../api/describeError";
 import { AppInterfaceStrings } from "./AppInterfaceStrings";
-import { changeLanguage, currentLanguage, i18n, initI18n, loadTranslations } from "./i18n";
+import {
+  changeLanguage,
+  currentLanguage,
+  i18n,
+  initI18n,
+  loadTranslations,
+  translateIfPresent,
+} from "./i18n";
 import { detectLanguage } from "./languages";
 import { startNamespaces } from "./namespaces";
 
@@ -45,6 +52,11 @@ describe("translations", () => {
   it("loads the other namespaces on first use", async () => {
     await i18n.loadNamespaces("todo");
     expect(i18n.hasLoadedNamespace("todo")).toBe(true);
+  });
+
+  it("answers an empty text for a key no namespace has", () => {
+    expect(translateIfPresent("errors:codes.shelf_on_fire")).toBe("");
+    expect(translateIfPresent("errors:codes.aborted")).toBe("Die Anfrage wurde abgebrochen.");
   });
 
   it("names a missing namespace file", async () => {
