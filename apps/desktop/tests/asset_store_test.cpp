@@ -1,10 +1,11 @@
+#include "assets/asset_store.hpp"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "assets/asset_store.hpp"
 #include "assets/content_policy.hpp"
 #include "assets/perfect_hash.hpp"
 #include "assets/resolver.hpp"
@@ -94,15 +95,15 @@ TEST_F(AssetStoreTest, RequestPathsResolveToTheirEntryOrTheAppShell) {
     std::string_view path;
     std::string_view key;
   } cases[] = {
-      {"", "/index.html"},                          // the bare origin
-      {"/", "/index.html"},                         //
-      {"/index.html", "/index.html"},               //
+      {"", "/index.html"},             // the bare origin
+      {"/", "/index.html"},            //
+      {"/index.html", "/index.html"},  //
       {"/assets/index-abc.js", "/assets/index-abc.js"},
-      {"/about", "/about.html"},                    // path + .html
-      {"/docs", "/docs/index.html"},                // path + /index.html
-      {"/docs/", "/docs/index.html"},               //
-      {"/float/notes", "/index.html"},              // client route
-      {"/assets/x.js", "/index.html"},              // missing script: still the app shell
+      {"/about", "/about.html"},        // path + .html
+      {"/docs", "/docs/index.html"},    // path + /index.html
+      {"/docs/", "/docs/index.html"},   //
+      {"/float/notes", "/index.html"},  // client route
+      {"/assets/x.js", "/index.html"},  // missing script: still the app shell
       {"/settings/privacy", "/index.html"},
   };
   for (const auto& c : cases) {
@@ -144,8 +145,8 @@ TEST_F(AssetStoreTest, PolicyHoldsOneHashPerScriptAndTheServiceHost) {
   EXPECT_EQ(script_hash_source("export const x = 1;"),
             "'sha256-K/KIScrehxE+xBcO8r+f+xF5/JonavpnXJ3iQkNJVgs='");
   const auto policy = build_content_policy(
-      store.script_hashes(), {origin_of("https://api.example.org/api/v1/"),
-                              origin_of("https://app.example.org")});
+      store.script_hashes(),
+      {origin_of("https://api.example.org/api/v1/"), origin_of("https://app.example.org")});
   const std::string script_src = [&] {
     const auto start = policy.find("script-src ");
     return policy.substr(start, policy.find(';', start) - start);
@@ -162,13 +163,13 @@ TEST_F(AssetStoreTest, PolicyHoldsOneHashPerScriptAndTheServiceHost) {
                           std::sregex_iterator()),
             2);
   EXPECT_NE(policy.find("connect-src 'self' https://api.example.org;"), std::string::npos);
-  EXPECT_NE(policy.find("img-src 'self' data: blob: https://api.example.org https://app.example.org;"),
-            std::string::npos);
+  EXPECT_NE(
+      policy.find("img-src 'self' data: blob: https://api.example.org https://app.example.org;"),
+      std::string::npos);
   EXPECT_NE(policy.find("media-src 'self' blob: https://app.example.org;"), std::string::npos);
-  for (const auto* directive :
-       {"default-src 'self'", "base-uri 'self'", "font-src 'self' data:", "form-action 'self'",
-        "frame-src 'none'", "object-src 'none'", "style-src 'self' 'unsafe-inline'",
-        "worker-src 'self' blob:"}) {
+  for (const auto* directive : {"default-src 'self'", "base-uri 'self'", "font-src 'self' data:",
+                                "form-action 'self'", "frame-src 'none'", "object-src 'none'",
+                                "style-src 'self' 'unsafe-inline'", "worker-src 'self' blob:"}) {
     EXPECT_NE(policy.find(directive), std::string::npos) << directive;
   }
   EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos);
@@ -187,7 +188,8 @@ TEST_F(AssetStoreTest, HtmlAnswersCarryThePolicyBeforeAnyScript) {
     const auto response = answer_request(store, path, policy);
     ASSERT_EQ(response.status, AssetResponse::Status::ok) << path;
     EXPECT_EQ(response.content_type, "text/html;charset=utf-8");
-    const auto meta = response.body.find("<meta http-equiv=\"Content-Security-Policy\" content=\"" + policy + "\">");
+    const auto meta = response.body.find("<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+                                         policy + "\">");
     ASSERT_NE(meta, std::string::npos) << path;
     EXPECT_GT(meta, response.body.find("<meta charset"));
     EXPECT_LT(meta, response.body.find("<script"));
@@ -205,9 +207,8 @@ TEST_F(AssetStoreTest, HtmlAnswersCarryThePolicyBeforeAnyScript) {
 }
 
 TEST(AssetStoreLayout, ACorruptEntryFailsOnlyItsOwnRequest) {
-  auto packed = pack_asset_store({{"/index.html", "<html><head></head></html>"},
-                                  {"/assets/a.js", std::string(4000, 'a')}},
-                                 5);
+  auto packed = pack_asset_store(
+      {{"/index.html", "<html><head></head></html>"}, {"/assets/a.js", std::string(4000, 'a')}}, 5);
   auto store = *AssetStore::open(as_bytes(packed));
   const auto script = *store.find("/assets/a.js");
   // Flip bytes inside the script's Brotli data.

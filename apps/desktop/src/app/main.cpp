@@ -1,31 +1,61 @@
 #include <QApplication>
-#include <QDir>
-#include <QStandardPaths>
+#include <QDebug>
+#include <cstdio>
+#include <exception>
 
-#include "app/main_window.hpp"
 #include "app/shell_app.hpp"
+#include "app/single_instance.hpp"
 #include "assets/asset_store.hpp"
 #include "assets/embedded_store.hpp"
+#include "platform/platform.hpp"
 #include "shell_config.hpp"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   qm::shell::register_app_scheme();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillmoor"));
-  QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
   QApplication::setApplicationVersion(QString::fromLatin1(qm::shell::config::kShellVersion));
+  QApplication::setQuitOnLastWindowClosed(false);
+  const auto arguments = QCoreApplication::arguments();
 
+  // 1. One copy per user: a later start hands over its arguments and ends.
+  qm::shell::SingleInstance instance(qm::shell::SingleInstance::name_for_current_user());
+  switch (instance.claim(arguments)) {
+    case qm::shell::SingleInstance::Role::forwarded:
+      return 0;
+    case qm::shell::SingleInstance::Role::unanswered:
+      std::fputs("Quillmoor is already running but did not answer.\n", stderr);
+      return 1;
+    case qm::shell::SingleInstance::Role::first:
+      break;
+  }
+  // 2. The quick-capture shortcut, 4. start with the system, 5. the URL scheme
+  // and 9. the updater join this sequence in their places as they arrive;
+  // 3. the glass frame, 6. the opener and 8. the page API are applied per
+  // window as it is made, and 7. window state by label (ShellApp).
   const auto store = qm::shell::assets::AssetStore::open(qm::shell::assets::embedded_store_bytes());
-  if (!store) {
-    qCritical("error while running Quillmoor: the embedded assets are damaged");
+  if (!store) throw std::runtime_error("the embedded assets are damaged");
+  const auto config = qm::shell::platform::config_dir();
+  const auto data = qm::shell::platform::local_data_dir();
+  if (!config || !data) throw std::runtime_error("the application folders cannot be resolved");
+
+  qm::shell::ShellApp shell(*store, {*config, *data});
+  QObject::connect(&instance, &qm::shell::SingleInstance::arguments_received, &shell,
+                   &qm::shell::ShellApp::on_second_start);
+  // 10. Set-up, then the event loop.
+  shell.set_up(arguments);
+  return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "error while running Quillmoor: %s\n", error.what());
     return 1;
   }
-  const QString storage =
-      QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/webview";
-  QDir().mkpath(storage);
-
-  qm::shell::ShellApp shell(*store, storage);
-  const bool autostart = QCoreApplication::arguments().contains(QStringLiteral("--autostart"));
-  if (!autostart) shell.main_window().show();
-  return QApplication::exec();
 }

@@ -1,14 +1,83 @@
 #include "app/shell_app.hpp"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QScreen>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
+#include <QWindow>
 
-#include "app/main_window.hpp"
+#include "app/app_identity.hpp"
+#include "app/shell_window.hpp"
+#include "app/startup_args.hpp"
 #include "assets/asset_scheme_handler.hpp"
 #include "assets/content_policy.hpp"
+#include "bridge/page_host.hpp"
+#include "platform/platform.hpp"
 #include "shell_config.hpp"
+#include "vault/token_vault.hpp"
 
 namespace qm::shell {
+
+namespace {
+
+bool in_list(const QString& label, const auto& list) {
+  for (const char* item : list) {
+    if (label == QLatin1String(item)) return true;
+  }
+  return false;
+}
+
+std::optional<Qt::Edges> resize_edges(const QString& direction) {
+  static const std::map<QString, Qt::Edges> edges{
+      {QStringLiteral("East"), Qt::RightEdge},
+      {QStringLiteral("West"), Qt::LeftEdge},
+      {QStringLiteral("North"), Qt::TopEdge},
+      {QStringLiteral("South"), Qt::BottomEdge},
+      {QStringLiteral("NorthEast"), Qt::TopEdge | Qt::RightEdge},
+      {QStringLiteral("NorthWest"), Qt::TopEdge | Qt::LeftEdge},
+      {QStringLiteral("SouthEast"), Qt::BottomEdge | Qt::RightEdge},
+      {QStringLiteral("SouthWest"), Qt::BottomEdge | Qt::LeftEdge},
+  };
+  const auto it = edges.find(direction);
+  if (it == edges.end()) return std::nullopt;
+  return it->second;
+}
+
+WindowOptions floating_options(const QJsonObject& o) {
+  WindowOptions options;
+  options.title = o.value(QStringLiteral("title")).toString(QStringLiteral("Quillmoor"));
+  options.size = QSize(o.value(QStringLiteral("width")).toInt(320),
+                       o.value(QStringLiteral("height")).toInt(420));
+  options.minimum_size = QSize(o.value(QStringLiteral("minWidth")).toInt(120),
+                               o.value(QStringLiteral("minHeight")).toInt(120));
+  if (o.contains(QStringLiteral("x")) && o.contains(QStringLiteral("y"))) {
+    options.position =
+        QPoint(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt());
+  }
+  options.decorated = o.value(QStringLiteral("decorations")).toBool(false);
+  options.always_on_top = o.value(QStringLiteral("alwaysOnTop")).toBool(true);
+  options.resizable = o.value(QStringLiteral("resizable")).toBool(true);
+  options.maximizable = o.value(QStringLiteral("maximizable")).toBool(false);
+  options.transparent = o.value(QStringLiteral("transparent")).toBool(false);
+  options.focus = o.value(QStringLiteral("focus")).toBool(true);
+  options.skip_taskbar = o.value(QStringLiteral("skipTaskbar")).toBool(false);
+  return options;
+}
+
+}  // namespace
+
+bool is_window_label(const QString& label) {
+  return in_list(label, kWindowLabels);
+}
+
+bool is_glass_label(const QString& label) {
+  return in_list(label, kGlassLabels);
+}
 
 void register_app_scheme() {
   QWebEngineUrlScheme scheme(config::kAppScheme);
@@ -26,24 +95,255 @@ QUrl app_url(const QString& path) {
   return url;
 }
 
-ShellApp::ShellApp(const assets::AssetStore& store, const QString& storage_dir)
-    : profile_(std::make_unique<QWebEngineProfile>(QStringLiteral("quillmoor"))),
+ShellApp::ShellApp(const assets::AssetStore& store, ShellFolders folders, QString vault_service)
+    : folders_(std::move(folders)),
+      profile_(std::make_unique<QWebEngineProfile>(QStringLiteral("quillmoor"))),
       scheme_handler_(std::make_unique<AssetSchemeHandler>(
           store, assets::build_content_policy(
                      store.script_hashes(),
-                     {assets::origin_of(config::kApiUrl), assets::origin_of(config::kAppUrl)}))) {
-  profile_->setPersistentStoragePath(storage_dir);
-  profile_->setCachePath(storage_dir + QStringLiteral("/cache"));
+                     {assets::origin_of(config::kApiUrl), assets::origin_of(config::kAppUrl)}))),
+      vault_(std::make_unique<TokenVault>(std::move(vault_service))),
+      window_states_(folders_.config + QStringLiteral("/.window-state.json")) {
+  const auto storage = folders_.local_data + QStringLiteral("/webview");
+  profile_->setPersistentStoragePath(storage);
+  profile_->setCachePath(storage + QStringLiteral("/cache"));
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
   profile_->installUrlSchemeHandler(config::kAppScheme, scheme_handler_.get());
-  main_window_ = std::make_unique<MainWindow>(*profile_);
-  main_window_->load(app_url(QStringLiteral("/index.html")));
+
+  commands_ = std::make_unique<CommandBridge>(
+      *vault_, close_choice_,
+      ShellActions{[this] {
+                     if (auto* main = window(QStringLiteral("main"))) main->hide();
+                   },
+                   [this] { quit(); },
+                   // The tray and its two items come with the tray itself; until then
+                   // there is nothing to retitle.
+                   [](const QString&, const QString&) {},
+                   [this]() -> std::optional<QString> {
+                     if (folders_.local_data.isEmpty()) return std::nullopt;
+                     return folders_.local_data;
+                   }});
+
+  window_states_.load();
+  auto& main = create_window(QStringLiteral("main"), WindowOptions{});
+  main.load(app_url(QStringLiteral("/index.html")));
 }
 
 ShellApp::~ShellApp() {
+  save_window_states();
   // Pages must go before the profile they live in.
-  main_window_.reset();
+  windows_.clear();
   if (profile_) profile_->removeAllUrlSchemeHandlers();
+}
+
+void ShellApp::set_up(const QStringList& arguments) {
+  // The close choice starts unset at every start (CloseChoice's initial value).
+  // The tray is built here, before the main window shows, once it exists.
+  if (window(QStringLiteral("main")) && !started_by_autostart(arguments)) show_main_window();
+}
+
+void ShellApp::on_second_start(const QStringList&) {
+  // Addresses of the app's URL scheme among the arguments are routed by the
+  // scheme handler once it exists; the running window comes to the front.
+  show_main_window();
+}
+
+ShellWindow* ShellApp::window(const QString& label) const {
+  const auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void ShellApp::show_main_window() {
+  if (auto* main = window(QStringLiteral("main"))) main->bring_to_front();
+}
+
+ShellWindow& ShellApp::create_window(const QString& label, const WindowOptions& options) {
+  auto owned = std::make_unique<ShellWindow>(label, options, *profile_, *this);
+  auto& created = *owned;
+  windows_[label] = std::move(owned);
+  if (const auto saved = window_states_.get(label)) apply_geometry(created, *saved);
+  if (is_glass_label(label)) {
+    // The frame needs the native window, which exists once the widget does.
+    created.winId();
+    platform::apply_glass_frame(created);
+  }
+  return created;
+}
+
+void ShellApp::remove_window(const QString& label) {
+  // Later: the window's own page may be the caller still on the stack.
+  QTimer::singleShot(0, this, [this, label] {
+    const auto it = windows_.find(label);
+    if (it == windows_.end()) return;
+    window_states_.put(label, capture_geometry(*it->second));
+    auto doomed = std::move(it->second);
+    windows_.erase(it);
+    doomed.reset();
+    save_window_states();
+  });
+}
+
+void ShellApp::save_window_states() {
+  for (const auto& [label, w] : windows_) window_states_.put(label, capture_geometry(*w));
+  if (auto error = window_states_.save()) {
+    qWarning().noquote() << "window state: not saved:" << *error;
+  }
+}
+
+void ShellApp::quit() {
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+bool ShellApp::emit_to_all(const QString& event) {
+  bool main_told = false;
+  for (const auto& [label, w] : windows_) {
+    if (!w->host().attached()) continue;
+    w->host().deliver(event, QJsonValue::Null, QString());
+    if (label == QLatin1String("main")) main_told = true;
+  }
+  return main_told;
+}
+
+void ShellApp::relay_event(const QString& source, const QString& event, const QJsonValue& payload,
+                           const QString& target) {
+  for (const auto& [label, w] : windows_) {
+    if (target.isEmpty() || target == label) w->host().deliver(event, payload, source);
+  }
+}
+
+void ShellApp::on_close_requested(ShellWindow& window, QCloseEvent& event) {
+  save_window_states();
+  if (window.label() != QLatin1String("main")) {
+    event.accept();
+    remove_window(window.label());
+    return;
+  }
+  switch (close_action_for(close_choice_.get())) {
+    case CloseAction::quit:
+      event.accept();
+      quit();
+      return;
+    case CloseAction::hide:
+      event.ignore();
+      window.hide();
+      return;
+    case CloseAction::ask:
+      event.ignore();
+      if (!emit_to_all(QStringLiteral("quill://close-asked"))) {
+        // A window nobody can close would be worse than ending.
+        qWarning() << "close: the main page cannot be asked; ending the application";
+        quit();
+      }
+      return;
+  }
+}
+
+CommandOutcome ShellApp::window_operation(const QString& caller, const QString& operation,
+                                          const QJsonObject& args) {
+  const auto label = args.value(QStringLiteral("label")).toString(caller);
+  if (operation == QLatin1String("monitors")) {
+    QJsonArray monitors;
+    for (const auto* screen : QGuiApplication::screens()) {
+      const auto g = screen->geometry();
+      monitors.append(QJsonObject{{QStringLiteral("name"), screen->name()},
+                                  {QStringLiteral("x"), g.x()},
+                                  {QStringLiteral("y"), g.y()},
+                                  {QStringLiteral("width"), g.width()},
+                                  {QStringLiteral("height"), g.height()},
+                                  {QStringLiteral("scaleFactor"), screen->devicePixelRatio()}});
+    }
+    return CommandOutcome::resolved(monitors);
+  }
+  if (!is_window_label(label)) {
+    return CommandOutcome::rejected(QStringLiteral("no window may be labelled %1").arg(label));
+  }
+  if (operation == QLatin1String("exists"))
+    return CommandOutcome::resolved(window(label) != nullptr);
+  if (operation == QLatin1String("create")) {
+    if (label == QLatin1String("main")) {
+      return CommandOutcome::rejected(QStringLiteral("the main window is made by the shell"));
+    }
+    if (window(label)) {
+      return CommandOutcome::rejected(
+          QStringLiteral("a window labelled %1 already exists").arg(label));
+    }
+    const auto options = floating_options(args);
+    auto& created = create_window(label, options);
+    created.load(app_url(QStringLiteral("/index.html")));
+    if (args.value(QStringLiteral("visible")).toBool(false)) {
+      if (options.focus) {
+        created.bring_to_front();
+      } else {
+        created.setAttribute(Qt::WA_ShowWithoutActivating);
+        created.show();
+      }
+    }
+    return CommandOutcome::resolved();
+  }
+
+  auto* target = window(label);
+  if (!target) return CommandOutcome::rejected(QStringLiteral("window %1 not found").arg(label));
+  auto& w = *target;
+  const auto number = [&](const char* key) { return args.value(QLatin1String(key)).toInt(); };
+  if (operation == QLatin1String("show")) {
+    w.show();
+  } else if (operation == QLatin1String("hide")) {
+    w.hide();
+  } else if (operation == QLatin1String("close")) {
+    // Through the window's own close rules, after this call has answered.
+    QTimer::singleShot(0, &w, [&w] { w.close(); });
+  } else if (operation == QLatin1String("destroy")) {
+    if (label == QLatin1String("main")) {
+      return CommandOutcome::rejected(QStringLiteral("the main window cannot be destroyed"));
+    }
+    remove_window(label);
+  } else if (operation == QLatin1String("focus")) {
+    w.bring_to_front();
+  } else if (operation == QLatin1String("minimize")) {
+    w.showMinimized();
+  } else if (operation == QLatin1String("unmaximize")) {
+    if (w.isMaximized()) w.showNormal();
+  } else if (operation == QLatin1String("setSize")) {
+    if (number("width") <= 0 || number("height") <= 0) {
+      return CommandOutcome::rejected(QStringLiteral("a size needs a positive width and height"));
+    }
+    w.resize(number("width"), number("height"));
+  } else if (operation == QLatin1String("setMinSize")) {
+    w.setMinimumSize(std::max(0, number("width")), std::max(0, number("height")));
+  } else if (operation == QLatin1String("setPosition")) {
+    w.move(number("x"), number("y"));
+  } else if (operation == QLatin1String("setAlwaysOnTop")) {
+    const bool visible = w.isVisible();
+    w.setWindowFlag(Qt::WindowStaysOnTopHint, args.value(QStringLiteral("value")).toBool());
+    if (visible) w.show();  // changing a flag hides the window
+  } else if (operation == QLatin1String("setTitle")) {
+    w.setWindowTitle(args.value(QStringLiteral("title")).toString());
+  } else if (operation == QLatin1String("startDragging")) {
+    if (!w.windowHandle() || !w.windowHandle()->startSystemMove()) {
+      return CommandOutcome::rejected(QStringLiteral("the window cannot be dragged now"));
+    }
+  } else if (operation == QLatin1String("startResizeDragging")) {
+    const auto edges = resize_edges(args.value(QStringLiteral("direction")).toString());
+    if (!edges) return CommandOutcome::rejected(QStringLiteral("unknown resize direction"));
+    if (!w.windowHandle() || !w.windowHandle()->startSystemResize(*edges)) {
+      return CommandOutcome::rejected(QStringLiteral("the window cannot be resized now"));
+    }
+  } else if (operation == QLatin1String("setEffects")) {
+    // See-through effects are drawn by the page where the system offers none.
+  } else if (operation == QLatin1String("innerSize")) {
+    return CommandOutcome::resolved(
+        QJsonObject{{QStringLiteral("width"), w.width()}, {QStringLiteral("height"), w.height()}});
+  } else if (operation == QLatin1String("outerPosition")) {
+    return CommandOutcome::resolved(
+        QJsonObject{{QStringLiteral("x"), w.x()}, {QStringLiteral("y"), w.y()}});
+  } else if (operation == QLatin1String("isVisible")) {
+    return CommandOutcome::resolved(w.isVisible());
+  } else if (operation == QLatin1String("isAlwaysOnTop")) {
+    return CommandOutcome::resolved(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  } else {
+    return CommandOutcome::rejected(QStringLiteral("unknown window operation %1").arg(operation));
+  }
+  return CommandOutcome::resolved();
 }
 
 }  // namespace qm::shell

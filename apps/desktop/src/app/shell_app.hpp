@@ -1,16 +1,26 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <map>
 #include <memory>
+#include <optional>
 
+#include "app/close_choice.hpp"
+#include "app/window_state.hpp"
+#include "bridge/command_bridge.hpp"
+
+class QCloseEvent;
 class QWebEngineProfile;
 
 namespace qm::shell {
 
-class MainWindow;
 class AssetSchemeHandler;
+class ShellWindow;
+class TokenVault;
 namespace assets {
 class AssetStore;
 }
@@ -18,25 +28,68 @@ class AssetStore;
 // Registers the app scheme; must run before QApplication is constructed.
 void register_app_scheme();
 
-// The app origin's start address, e.g. app://quillmoor/index.html.
+// An address on the app origin, e.g. app://quillmoor/index.html.
 QUrl app_url(const QString& path = QStringLiteral("/"));
 
-// Owns the shared web profile and the windows of one running shell.
+// Where one running shell keeps its things.
+struct ShellFolders {
+  QString config;      // the window state file
+  QString local_data;  // install-id and the web view's storage
+};
+
+// One running shell: the shared web profile serving the asset store, the
+// windows by label, the close choice, the commands and the window state.
 class ShellApp : public QObject {
   Q_OBJECT
  public:
-  // `store` holds the web app; `storage_dir` is where the profile keeps local
-  // storage and IndexedDB.
-  ShellApp(const assets::AssetStore& store, const QString& storage_dir);
+  ShellApp(const assets::AssetStore& store, ShellFolders folders, QString vault_service = {});
   ~ShellApp() override;
 
-  MainWindow& main_window() { return *main_window_; }
+  // The set-up step: the close choice starts unset; the main window shows
+  // unless the arguments hold --autostart.
+  void set_up(const QStringList& arguments);
+
+  // Another start of the program handed over its arguments.
+  void on_second_start(const QStringList& arguments);
+
+  ShellWindow* window(const QString& label) const;
+  ShellWindow& main_window() const { return *window(QStringLiteral("main")); }
   QWebEngineProfile& profile() { return *profile_; }
+  CommandBridge& commands() { return *commands_; }
+  CloseChoice& close_choice() { return close_choice_; }
+
+  // Un-minimise, show and focus the main window, if it exists.
+  void show_main_window();
+
+  // Window operations of the page API, asked by the page of `caller`.
+  CommandOutcome window_operation(const QString& caller, const QString& operation,
+                                  const QJsonObject& arguments);
+  // An event from a page (empty target: every page) or from the shell.
+  void relay_event(const QString& source, const QString& event, const QJsonValue& payload,
+                   const QString& target);
+  // Delivers to every page; false when the main page could not be told.
+  bool emit_to_all(const QString& event);
+
+  void on_close_requested(ShellWindow& window, QCloseEvent& event);
+  void save_window_states();
+  // Ends the application with exit code 0 once control is back in the loop.
+  void quit();
 
  private:
+  ShellWindow& create_window(const QString& label, const struct WindowOptions& options);
+  void remove_window(const QString& label);
+
+  ShellFolders folders_;
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<AssetSchemeHandler> scheme_handler_;
-  std::unique_ptr<MainWindow> main_window_;
+  std::unique_ptr<TokenVault> vault_;
+  std::unique_ptr<CommandBridge> commands_;
+  CloseChoice close_choice_;
+  WindowStateStore window_states_;
+  std::map<QString, std::unique_ptr<ShellWindow>> windows_;
 };
+
+bool is_window_label(const QString& label);
+bool is_glass_label(const QString& label);
 
 }  // namespace qm::shell

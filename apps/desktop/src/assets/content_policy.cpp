@@ -19,11 +19,20 @@ std::string attribute_escaped(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -53,8 +62,7 @@ std::string origin_of(std::string_view address) {
   if (origin.size() == host_start) return {};
   // Nothing outside the characters of an origin may reach the policy text.
   const bool clean = std::all_of(origin.begin(), origin.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == ':' || c == '/' || c == '.' || c == '-' || c == '[' ||
-           c == ']';
+    return std::isalnum(c) || c == ':' || c == '/' || c == '.' || c == '-' || c == '[' || c == ']';
   });
   return clean ? lower(origin) : std::string{};
 }
@@ -80,8 +88,7 @@ std::string build_content_policy(const std::vector<std::string_view>& script_has
 
 std::string with_policy_meta(std::string_view html, std::string_view policy) {
   const std::string meta =
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"" + attribute_escaped(policy) +
-      "\">";
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"" + attribute_escaped(policy) + "\">";
   const auto folded = lower(html);
   std::size_t at = 0;
   const auto head = folded.find("<head");

@@ -7,7 +7,8 @@
 namespace qm::shell::assets {
 
 std::uint64_t key_hash(std::string_view key, std::uint32_t seed) {
-  std::uint64_t h = 0xcbf29ce484222325ULL ^ (static_cast<std::uint64_t>(seed) * 0x9e3779b97f4a7c15ULL);
+  std::uint64_t h =
+      0xcbf29ce484222325ULL ^ (static_cast<std::uint64_t>(seed) * 0x9e3779b97f4a7c15ULL);
   for (const char c : key) {
     h ^= static_cast<unsigned char>(c);
     h *= 0x100000001b3ULL;

@@ -1,11 +1,11 @@
 #include "assets/resolver.hpp"
 
-#include "assets/content_policy.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <utility>
+
+#include "assets/content_policy.hpp"
 
 namespace qm::shell::assets {
 

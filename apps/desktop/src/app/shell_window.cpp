@@ -1,0 +1,119 @@
+#include "app/shell_window.hpp"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include "app/shell_app.hpp"
+#include "bridge/page_host.hpp"
+
+namespace qm::shell {
+
+namespace {
+
+QString resource_text(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+// Each script is built on its own: the engine drops copies of one script.
+void add_page_script(QWebEnginePage& page, const QString& name, const QString& source) {
+  QWebEngineScript script;
+  script.setName(name);
+  script.setSourceCode(source);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(false);
+  page.scripts().insert(script);
+}
+
+}  // namespace
+
+ShellWindow::ShellWindow(QString label, const WindowOptions& options, QWebEngineProfile& profile,
+                         ShellApp& app)
+    : label_(std::move(label)), app_(app), view_(new QWebEngineView(this)) {
+  setObjectName(label_);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  Qt::WindowFlags flags = Qt::Window;
+  if (!options.decorated) flags |= Qt::FramelessWindowHint;
+  if (options.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+  if (options.skip_taskbar) flags |= Qt::Tool;
+  if (!options.maximizable) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+             Qt::WindowMinimizeButtonHint;
+  }
+  setWindowFlags(flags);
+  setWindowTitle(options.title);
+  resize(options.size);
+  setMinimumSize(options.minimum_size);
+  if (!options.resizable) setFixedSize(options.size);
+  if (options.position) {
+    move(*options.position);
+  } else if (auto* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+
+  auto* layout = new QVBoxLayout(this);  // owned by this window
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  // The page is parented to the view, so it goes with it.
+  auto* page = new QWebEnginePage(&profile, view_);
+  if (options.transparent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    page->setBackgroundColor(Qt::transparent);
+  }
+  view_->setPage(page);
+  view_->setAcceptDrops(false);
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+
+  host_ = std::make_unique<PageHost>(label_, *page, app_);
+  channel_ = std::make_unique<QWebChannel>();
+  channel_->registerObject(QStringLiteral("quill"), host_.get());
+  page->setWebChannel(channel_.get());
+  add_page_script(*page, QStringLiteral("qwebchannel"),
+                  resource_text(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
+  auto api = resource_text(QStringLiteral(":/quillmoor/page_api.js"));
+  api.replace(QStringLiteral("@LABEL@"), label_);
+  add_page_script(*page, QStringLiteral("quillmoor-page-api"), api);
+  connect(page, &QWebEnginePage::loadStarted, this, [this] { host_->detach(); });
+  connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { host_->detach(); });
+}
+
+ShellWindow::~ShellWindow() {
+  // The page refers to the channel; let it go first.
+  if (auto* p = page()) p->setWebChannel(nullptr);
+}
+
+QWebEnginePage* ShellWindow::page() const {
+  return view_->page();
+}
+
+void ShellWindow::load(const QUrl& url) {
+  view_->load(url);
+}
+
+void ShellWindow::bring_to_front() {
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
+void ShellWindow::closeEvent(QCloseEvent* event) {
+  app_.on_close_requested(*this, *event);
+}
+
+void ShellWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) app_.save_window_states();
+}
+
+}  // namespace qm::shell

@@ -1,0 +1,31 @@
+#pragma once
+
+// What the shell needs from the operating system, one small interface each.
+// Linux builds use platform/linux, Windows builds platform/windows.
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace qm::shell::platform {
+
+// The application's folders, each already joined with the application
+// identifier: settings such as the window state, and per-device data such as
+// the install identifier and the web view's storage. nullopt when the system
+// cannot name the folder.
+std::optional<QString> config_dir();
+std::optional<QString> local_data_dir();
+
+// The frame of the small glass windows: keeps the active look when the window
+// loses focus and asks for round corners without a border colour. Does
+// nothing where the system draws no such frame.
+void apply_glass_frame(QWidget& window);
+
+// Start with the system: an entry that launches `program` with the single
+// argument --autostart. Each returns an error text on failure.
+std::optional<QString> enable_autostart(const QString& program);
+std::optional<QString> disable_autostart();
+bool autostart_enabled();
+
+}  // namespace qm::shell::platform

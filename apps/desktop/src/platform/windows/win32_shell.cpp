@@ -1,0 +1,103 @@
+#include "platform/windows/win32_shell.hpp"
+
+#include <commctrl.h>
+#include <dwmapi.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+namespace qm::shell::win32 {
+
+namespace {
+
+// Subclass identifier of the glass frame procedure ("QMGL").
+constexpr UINT_PTR kGlassSubclassId = 0x514d474c;
+
+// Window manager attributes for the frame; spelled out because older SDK
+// headers lack them.
+constexpr DWORD kAttributeCornerPreference = 33;
+constexpr DWORD kAttributeBorderColour = 34;
+constexpr DWORD kCornerRound = 2;
+constexpr DWORD kColourNone = 0xFFFFFFFE;
+
+constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+LRESULT CALLBACK glass_frame_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                       UINT_PTR id, DWORD_PTR) {
+  if (message == WM_NCACTIVATE) {
+    // Always draw the active frame: the glass must not dim when focus leaves.
+    return DefSubclassProc(window, message, TRUE, lparam);
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(window, glass_frame_procedure, id);
+  return DefSubclassProc(window, message, wparam, lparam);
+}
+
+std::optional<std::wstring> known_folder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path);
+  std::optional<std::wstring> folder;
+  if (SUCCEEDED(result) && path != nullptr) folder = std::wstring(path);
+  CoTaskMemFree(path);
+  return folder;
+}
+
+}  // namespace
+
+std::wstring error_text(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text =
+      length != 0 ? std::wstring(buffer, length) : L"error " + std::to_wstring(code);
+  LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+bool install_glass_frame(HWND window) {
+  if (window == nullptr) return false;
+  if (!SetWindowSubclass(window, glass_frame_procedure, kGlassSubclassId, 0)) return false;
+  const DWORD corner = kCornerRound;
+  DwmSetWindowAttribute(window, kAttributeCornerPreference, &corner, sizeof corner);
+  const DWORD border = kColourNone;
+  DwmSetWindowAttribute(window, kAttributeBorderColour, &border, sizeof border);
+  return true;
+}
+
+std::optional<std::wstring> local_app_data_folder() {
+  return known_folder(FOLDERID_LocalAppData);
+}
+
+std::optional<std::wstring> roaming_app_data_folder() {
+  return known_folder(FOLDERID_RoamingAppData);
+}
+
+std::optional<std::wstring> set_run_entry(const std::wstring& name, const std::wstring& command) {
+  HKEY key = nullptr;
+  LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE,
+                                   nullptr, &key, nullptr);
+  if (status != ERROR_SUCCESS) return error_text(static_cast<DWORD>(status));
+  const auto bytes = static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t));
+  status = RegSetValueExW(key, name.c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(command.c_str()), bytes);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return error_text(static_cast<DWORD>(status));
+  return std::nullopt;
+}
+
+std::optional<std::wstring> remove_run_entry(const std::wstring& name) {
+  const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, name.c_str());
+  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+    return error_text(static_cast<DWORD>(status));
+  }
+  return std::nullopt;
+}
+
+bool has_run_entry(const std::wstring& name) {
+  return RegGetValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
+                      nullptr) == ERROR_SUCCESS;
+}
+
+}  // namespace qm::shell::win32

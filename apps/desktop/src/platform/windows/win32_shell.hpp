@@ -1,0 +1,32 @@
+#pragma once
+
+// The Win32 side of the platform layer, free of Qt so that it can be compiled
+// and checked on its own with a cross compiler.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace qm::shell::win32 {
+
+// Keeps a glass window's frame in its active look and asks the desktop window
+// manager for round corners and no border colour. Returns false when the
+// subclass could not be installed; the corner and border requests are best
+// effort (older systems do not know them).
+bool install_glass_frame(HWND window);
+
+// The per-user folders: local application data (this device only) and the
+// roaming application data that holds settings. Empty when unknown.
+std::optional<std::wstring> local_app_data_folder();
+std::optional<std::wstring> roaming_app_data_folder();
+
+// The "run at logon" entry of the current user. Errors come back as text.
+std::optional<std::wstring> set_run_entry(const std::wstring& name, const std::wstring& command);
+std::optional<std::wstring> remove_run_entry(const std::wstring& name);
+bool has_run_entry(const std::wstring& name);
+
+// The system's message text for an error code.
+std::wstring error_text(DWORD code);
+
+}  // namespace qm::shell::win32
