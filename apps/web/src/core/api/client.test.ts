@@ -6,7 +6,8 @@ import type { IncomingMessage, Server, ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildUrl, createApiClient } from "./client";
-import type { ApiAuth, ApiClientOptions, Transport } from "./client";
+import type { ApiAuth, ApiClientOptions } from "./client";
+import { createCookieJar } from "./cookieJar.testing";
 import type { ApiError } from "./errors";
 import { isApiError } from "./errors";
 
@@ -105,32 +106,8 @@ beforeEach(() => {
   script = [];
 });
 
-// Node's fetch keeps no cookies; this jar plays the browser's part and, like
-// a browser, sends them only when the request includes credentials.
-function cookieJar() {
-  const cookies = new Map<string, string>();
-  const transport: Transport = async (input, init) => {
-    const headers = new Headers(init.headers);
-    if (init.credentials === "include" && cookies.size > 0) {
-      headers.set("cookie", [...cookies].map(([name, value]) => `${name}=${value}`).join("; "));
-    }
-    const response = await fetch(input, { ...init, headers });
-    for (const line of response.headers.getSetCookie()) {
-      const [pair = ""] = line.split(";");
-      const at = pair.indexOf("=");
-      cookies.set(pair.slice(0, at), pair.slice(at + 1));
-    }
-    return response;
-  };
-  const readCookie = (name: string) => {
-    const raw = cookies.get(name);
-    return raw === undefined ? undefined : decodeURIComponent(raw);
-  };
-  return { cookies, transport, readCookie };
-}
-
 function client(auth: ApiAuth = { kind: "cookie" }, extra: Partial<ApiClientOptions> = {}) {
-  const jar = cookieJar();
+  const jar = createCookieJar();
   const api = createApiClient({
     baseUrl,
     auth,
