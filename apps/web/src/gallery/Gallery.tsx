@@ -1,0 +1,55 @@
+import { worlds, type World } from "@quillmoor/tokens";
+import { SkipLink, TopBarActionSlot, TopBarSlotProvider, useInterfaceStrings } from "@quillmoor/ui";
+import { useState } from "react";
+import { ThemeProvider } from "../appearance/ThemeProvider";
+import { ControlsSection } from "./ControlsSection";
+import { FeedbackSection } from "./FeedbackSection";
+import { OverlaysSection } from "./OverlaysSection";
+import { SignalsSection } from "./SignalsSection";
+import "./gallery.css";
+
+function worldFromAddress(): World | null {
+  const requested = new URLSearchParams(window.location.search).get("world");
+  return (worlds as readonly string[]).includes(requested ?? "") ? (requested as World) : null;
+}
+
+/** Every shared piece in one page, in the world chosen above it. */
+export function Gallery() {
+  const strings = useInterfaceStrings();
+  const [world, setWorld] = useState<World | null>(worldFromAddress);
+  return (
+    <ThemeProvider account={world ? { theme: world } : null}>
+      <TopBarSlotProvider>
+        <SkipLink />
+        <div className="qm-gallery qm-page-ground" data-background="charcoal">
+          <header className="qm-gallery__bar">
+            <p className="qm-gallery__brand">Quillmoor gallery</p>
+            <div role="group" aria-label={strings.colorWorld} className="qm-gallery__worlds">
+              {worlds.map((id) => (
+                <button
+                  key={id}
+                  type="button"
+                  aria-pressed={(world ?? "mauve") === id}
+                  className="qm-gallery__world"
+                  onClick={() => {
+                    setWorld(id);
+                    history.replaceState(null, "", `?world=${id}`);
+                  }}
+                >
+                  {strings.worldNames[id] ?? id}
+                </button>
+              ))}
+            </div>
+            <TopBarActionSlot />
+          </header>
+          <main id="main" className="qm-gallery__main">
+            <ControlsSection />
+            <FeedbackSection />
+            <OverlaysSection />
+            <SignalsSection />
+          </main>
+        </div>
+      </TopBarSlotProvider>
+    </ThemeProvider>
+  );
+}
