@@ -31,9 +31,8 @@ export function TodayProvider(props: { timeZone?: string | null; children: React
     store.setTimeZone(timeZone);
   }, [store, timeZone]);
 
-  return (
-    <TodayContext.Provider value={{ store, timeZone }}>{props.children}</TodayContext.Provider>
-  );
+  const value = useMemo(() => ({ store, timeZone }), [store, timeZone]);
+  return <TodayContext.Provider value={value}>{props.children}</TodayContext.Provider>;
 }
 
 function useTodayContext(hookName: "useToday" | "useTimeZone"): TodayContextValue {
