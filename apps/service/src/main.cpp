@@ -1,9 +1,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app/service_app.hpp"
 #include "config/options.hpp"
+#include "crypto/crypto.hpp"
 #include "http/server.hpp"
 #include "log/log.hpp"
 
@@ -29,16 +31,22 @@ int main(int argc, char** argv) {
     return 0;
   }
   qm::log::set_level(options.log_level);
+  qm::crypto::init();
   try {
     std::filesystem::create_directories(options.data_dir);
-    qm::app::ServiceApp app(options);
     qm::http::ServerOptions server_options;
     server_options.host = options.listen_host;
     server_options.port = options.listen_port;
     server_options.threads = options.threads;
+    std::unique_ptr<qm::app::ServiceApp> app;
     qm::http::Server server(server_options,
-                            [&app](qm::http::Request& req) { return app.handle(req); });
+                            [&app](qm::http::Request& req) { return app->handle(req); });
     server.bind();
+    // With port 0 the real port is known only now; links in mails need it.
+    if (!options.public_url_given) {
+      options.public_url = qm::config::listen_url(options.listen_host, server.port());
+    }
+    app = std::make_unique<qm::app::ServiceApp>(options);
     qm::log::info("listening", {{"address", options.listen_host},
                                 {"port", std::to_string(server.port())},
                                 {"web_root", options.web_root}});

@@ -26,6 +26,10 @@ constexpr Flag kFlags[] = {
     {"mail-dir", "QUILLMOOR_MAIL_DIR",
      "folder where outgoing mail is written (default: data/mail)"},
     {"log-level", "QUILLMOOR_LOG_LEVEL", "debug, info, warn, error or off (default info)"},
+    {"desktop-scheme", "QUILLMOOR_DESKTOP_SCHEME",
+     "URL scheme of the desktop program, for links in e-mails (default quillmoor)"},
+    {"rate-limit-factor", "QUILLMOOR_RATE_LIMIT_FACTOR",
+     "multiplies every sign-in rate limit, e.g. behind a shared address (default 1)"},
     {"threads", "QUILLMOOR_THREADS", "worker threads (default 2)"},
 };
 
@@ -63,6 +67,7 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
     o.desktop_origin = value;
   } else if (name == "public-url") {
     o.public_url = value;
+    o.public_url_given = true;
   } else if (name == "mail-dir") {
     o.mail_dir = value;
   } else if (name == "log-level") {
@@ -71,6 +76,19 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
       return "--log-level wants debug, info, warn, error or off";
     }
     o.log_level = value;
+  } else if (name == "desktop-scheme") {
+    const bool valid =
+        !value.empty() && value.size() <= 32 && value[0] >= 'a' && value[0] <= 'z' &&
+        value.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+.-") == std::string::npos;
+    if (!valid) return "--desktop-scheme wants a lower-case URL scheme";
+    o.desktop_scheme = value;
+  } else if (name == "rate-limit-factor") {
+    unsigned n = 0;
+    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc{} || ptr != value.data() + value.size() || n == 0 || n > 10000) {
+      return "--rate-limit-factor wants a number from 1 to 10000";
+    }
+    o.rate_limit_factor = n;
   } else if (name == "threads") {
     unsigned n = 0;
     auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -100,6 +118,11 @@ std::vector<std::string> split_commas(const std::string& text) {
 }
 
 }  // namespace
+
+std::string listen_url(const std::string& host, unsigned short port) {
+  const bool v6 = host.find(':') != std::string::npos;
+  return "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
 
 std::string default_data_dir(
     const std::function<std::optional<std::string>(const std::string&)>& env) {
@@ -149,11 +172,7 @@ ParseResult parse_options(
   }
   if (o.data_dir.empty()) o.data_dir = default_data_dir(env);
   if (o.mail_dir.empty()) o.mail_dir = o.data_dir + "/mail";
-  if (o.public_url.empty()) {
-    const bool v6 = o.listen_host.find(':') != std::string::npos;
-    o.public_url = "http://" + (v6 ? "[" + o.listen_host + "]" : o.listen_host) + ":" +
-                   std::to_string(o.listen_port);
-  }
+  if (o.public_url.empty()) o.public_url = listen_url(o.listen_host, o.listen_port);
   while (!o.public_url.empty() && o.public_url.back() == '/') o.public_url.pop_back();
   return {o, {}};
 }

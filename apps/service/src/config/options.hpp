@@ -15,9 +15,12 @@ struct Options {
   std::string web_root;                    // built web app to serve; empty serves none
   std::vector<std::string> allow_origins;  // browser origins that may send cookies
   std::string desktop_origin = "app://quillmoor";
-  std::string public_url;  // base of links in e-mails; default the listen address
-  std::string mail_dir;    // where the mail sink writes; default data_dir/mail
+  std::string public_url;         // base of links in e-mails; default the listen address
+  bool public_url_given = false;  // false: links follow the bound address
+  std::string mail_dir;           // where the mail sink writes; default data_dir/mail
   std::string log_level = "info";
+  std::string desktop_scheme = "quillmoor";  // for links that open the desktop program
+  unsigned rate_limit_factor = 1;            // multiplies every sign-in rate limit
   unsigned threads = 2;
   bool show_help = false;
 };
@@ -33,6 +36,9 @@ ParseResult parse_options(int argc, const char* const* argv,
                           const std::function<std::optional<std::string>(const std::string&)>& env);
 
 std::string help_text();
+
+// "http://host:port" for the listening address (IPv6 hosts in brackets).
+std::string listen_url(const std::string& host, unsigned short port);
 
 // The per-user data directory: $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor.
 std::string default_data_dir(

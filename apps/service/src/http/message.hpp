@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <boost/beast/http.hpp>
 #include <map>
 #include <optional>
@@ -21,7 +22,7 @@ struct Request {
   std::map<std::string, std::string> query;   // decoded query keys, last wins
   std::map<std::string, std::string> params;  // path parameters from the route
   std::string client_address;                 // peer address, for rate limits
-  bool secure = false;                        // served over https (behind a proxy)
+  std::any auth;                              // who is calling, once resolved
 
   std::string_view header(beast_http::field name) const {
     auto it = raw.find(name);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "accounts/account.hpp"
+#include "db/database.hpp"
+
+namespace qm::accounts {
+
+// This domain's SQL. Every statement names the account it works on.
+std::optional<Account> find_by_id(db::Session& s, const std::string& id);
+std::optional<Account> find_by_email(db::Session& s, const std::string& email);
+std::optional<std::string> password_hash_of(db::Session& s, const std::string& id);
+
+struct NewAccount {
+  std::string email;
+  std::optional<std::string> name;
+  std::string password_hash;
+  std::string locale;
+  std::string timezone;
+};
+// Throws db::DatabaseError(unique_violation) when the address is taken.
+Account create(db::Session& s, const NewAccount& fields);
+
+// Writes every changeable field of `account` back.
+void save_profile(db::Session& s, const Account& account);
+void set_password(db::Session& s, const std::string& id, const std::string& password_hash);
+void mark_verified(db::Session& s, const std::string& id);
+
+// Lower-cased, trimmed address used for uniqueness and look-ups.
+std::string normalize_email(std::string_view email);
+
+}  // namespace qm::accounts

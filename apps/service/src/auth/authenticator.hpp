@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "auth/store.hpp"
+#include "db/database.hpp"
+#include "http/message.hpp"
+
+namespace qm::auth {
+
+inline constexpr const char* kSessionCookie = "quillmoor_session";
+inline constexpr const char* kCsrfCookie = "XSRF-TOKEN";
+
+// Who is calling: a browser session (cookie mode) or a device token (bearer
+// mode). A request that presents a bearer token is judged by it alone, and
+// requests from the desktop origin never use cookies.
+struct CallerState {
+  bool bearer_presented = false;
+  bool cookies_ignored = false;
+  bool session_cookie_present = false;
+  std::optional<SessionRecord> session;
+  std::optional<TokenOwner> token;
+
+  std::optional<std::string> user_id() const {
+    if (bearer_presented) return token ? std::optional(token->user_id) : std::nullopt;
+    if (session && session->user_id) return session->user_id;
+    return std::nullopt;
+  }
+};
+
+class Authenticator {
+ public:
+  Authenticator(db::Database& db, bool secure_cookies, std::string desktop_origin);
+
+  // Resolved once per request and kept on it.
+  const CallerState& caller(http::Request& req);
+  // The signed-in account's id, or a 401 problem.
+  std::string require_user(http::Request& req);
+  // For writes: a request riding on a session cookie must repeat the session's
+  // CSRF token in X-XSRF-TOKEN, else 419.
+  void check_csrf(http::Request& req);
+  // For cookie-mode sign-in routes: a session (from /sanctum/csrf-cookie) must exist.
+  const SessionRecord& require_session(http::Request& req);
+
+  bool secure_cookies() const { return secure_cookies_; }
+  // Set-Cookie values that start `session` in the browser.
+  std::vector<std::string> session_cookies(const NewSession& session) const;
+  std::vector<std::string> cleared_cookies() const;
+
+ private:
+  db::Database& db_;
+  bool secure_cookies_;
+  std::string desktop_origin_;
+};
+
+}  // namespace qm::auth

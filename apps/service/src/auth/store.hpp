@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "db/database.hpp"
+
+namespace qm::auth {
+
+// Browser sessions. The cookie carries a random secret; the table keeps only its
+// hash and the hash of the session's CSRF token.
+struct SessionRecord {
+  std::string id;
+  std::optional<std::string> user_id;  // none before sign-in
+  std::string csrf_hash;
+  bool remember = false;
+  std::string expires_at;
+  std::string last_seen_at;
+};
+
+struct NewSession {
+  SessionRecord record;
+  std::string secret;      // goes into the session cookie, never stored
+  std::string csrf_token;  // goes into the XSRF-TOKEN cookie
+};
+
+inline constexpr auto kAnonymousSessionLife = std::chrono::hours(2);
+inline constexpr auto kSessionIdleLife = std::chrono::hours(12);
+inline constexpr auto kRememberedSessionLife = std::chrono::days(30);
+
+NewSession create_session(db::Session& s, const std::optional<std::string>& user_id, bool remember);
+std::optional<SessionRecord> find_session(db::Session& s, const std::string& secret);
+// Moves an idle-limited session's expiry forward; cheap no-op for remembered ones.
+void touch_session(db::Session& s, const SessionRecord& session);
+void delete_session(db::Session& s, const std::string& session_id);
+void delete_user_sessions(db::Session& s, const std::string& user_id);
+
+// Bearer tokens for the desktop program, named by device.
+struct TokenOwner {
+  std::string token_id;
+  std::string user_id;
+  std::optional<std::string> last_used_at;
+};
+std::string create_api_token(db::Session& s, const std::string& user_id, const std::string& name);
+std::optional<TokenOwner> find_api_token(db::Session& s, const std::string& token);
+void note_token_use(db::Session& s, const std::string& token_id);
+void delete_api_token(db::Session& s, const std::string& token_id);
+void delete_user_tokens(db::Session& s, const std::string& user_id);
+
+// Single-use links sent by mail ("verify" and "reset").
+std::string create_email_token(db::Session& s, const std::string& user_id,
+                               const std::string& purpose, std::chrono::minutes life);
+struct EmailTokenLookup {
+  enum class State { valid, expired, used, unknown } state = State::unknown;
+  std::string token_id;
+  std::string user_id;
+};
+EmailTokenLookup find_email_token(db::Session& s, const std::string& token,
+                                  const std::string& purpose);
+void use_email_tokens(db::Session& s, const std::string& user_id, const std::string& purpose);
+
+}  // namespace qm::auth

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include "support/accounts.hpp"
+#include "support/service_process.hpp"
+
+namespace qm::test {
+namespace {
+
+namespace json = boost::json;
+const std::string kPassword = "correct horse battery";
+
+class AuthTest : public ::testing::Test {
+ protected:
+  ServiceProcess service{{"--allow-origin", "http://web.test"}};
+  Browser browser() { return Browser(service.client()); }
+};
+
+TEST_F(AuthTest, RegistrationSignsInAndTheMailedLinkConfirmsTheAddress) {
+  auto ada = browser();
+  auto created = ada.register_account("Ada@Example.test", kPassword, "de");
+  ASSERT_EQ(created.status, 201u) << created.body;
+  const auto account = created.json().at("data").as_object();
+  EXPECT_EQ(account.at("email").as_string(), "Ada@Example.test");
+  EXPECT_EQ(account.at("email_verified").as_bool(), false);
+  EXPECT_FALSE(account.at("verify_grace_until").is_null());
+  EXPECT_EQ(account.at("timezone").as_string(), "Europe/Berlin");
+
+  // The confirmation mail is in the person's language and carries the link.
+  const auto mails = read_mails(service.mail_dir());
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_NE(mails[0].body.find("Hallo Ada"), std::string::npos);
+  EXPECT_EQ(service.log_text().find("token="), std::string::npos) << "links stay out of the log";
+
+  const auto link = link_in_last_mail(service.mail_dir(), "Ada@Example.test", service.base_url());
+  auto landing = ada.get(target_of(link));
+  EXPECT_EQ(landing.status, 303u);
+  EXPECT_EQ(landing.header("location"), service.base_url() + "/?verified=1");
+  EXPECT_TRUE(ada.get("/api/v1/me").json().at("data").at("email_verified").as_bool());
+
+  // A second click still lands as confirmed; a made-up token does not.
+  EXPECT_EQ(ada.get(target_of(link)).header("location"), service.base_url() + "/?verified=1");
+  EXPECT_EQ(ada.get("/api/v1/auth/email/verify?token=nope").header("location"),
+            service.base_url() + "/?verified=invalid");
+
+  // Resending once confirmed is refused with its own code.
+  auto resend = ada.write("POST", "/api/v1/auth/email/verification-notification");
+  EXPECT_EQ(resend.status, 409u);
+  EXPECT_EQ(resend.code(), "email_already_verified");
+}
+
+TEST_F(AuthTest, RegistrationRejectsBadFieldsWithMessagesPerField) {
+  auto b = browser();
+  b.csrf();
+  json::object body{{"name", std::string(81, 'n')},
+                    {"email", "not-an-address"},
+                    {"password", "short"},
+                    {"password_confirmation", "other"},
+                    {"locale", "fr"},
+                    {"timezone", "Mars/Olympus"},
+                    {"accept_terms", false}};
+  auto res = b.write("POST", "/api/v1/auth/register", body);
+  ASSERT_EQ(res.status, 422u);
+  EXPECT_EQ(res.code(), "validation_failed");
+  const auto errors = res.json().at("errors").as_object();
+  for (const char* field : {"name", "email", "password", "password_confirmation", "locale",
+                            "timezone", "accept_terms"}) {
+    EXPECT_TRUE(errors.contains(field)) << field;
+  }
+  EXPECT_EQ(errors.at("password").at(0).as_string(), "Use at least 10 characters.");
+
+  ASSERT_EQ(b.register_account("taken@example.test").status, 201u);
+  auto again = browser();
+  auto taken = again.register_account("TAKEN@example.test");
+  EXPECT_EQ(taken.status, 422u);
+  EXPECT_EQ(taken.code(), "email_taken");
+}
+
+TEST_F(AuthTest, CookieWritesNeedTheSessionsCsrfToken) {
+  ASSERT_EQ(browser().register_account("csrf@example.test").status, 201u);
+
+  auto b = browser();
+  // No session from /sanctum/csrf-cookie yet: the login is refused as stale.
+  auto no_session =
+      b.http.send_json("POST", "/api/v1/auth/login",
+                       json::object{{"email", "csrf@example.test"}, {"password", kPassword}});
+  EXPECT_EQ(no_session.status, 419u);
+  EXPECT_EQ(no_session.code(), "csrf_token_mismatch");
+
+  auto csrf = b.csrf();
+  EXPECT_EQ(csrf.status, 204u);
+  const auto& cookies = csrf.set_cookies;
+  ASSERT_EQ(cookies.size(), 2u);
+  EXPECT_NE(cookies[0].find("HttpOnly"), std::string::npos);
+  EXPECT_NE(cookies[0].find("SameSite=Lax"), std::string::npos);
+  EXPECT_EQ(cookies[1].find("HttpOnly"), std::string::npos) << "the page must read XSRF-TOKEN";
+
+  // The right session but a missing or wrong header: 419.
+  auto missing =
+      b.http.send_json("POST", "/api/v1/auth/login",
+                       json::object{{"email", "csrf@example.test"}, {"password", kPassword}});
+  EXPECT_EQ(missing.status, 419u);
+  auto wrong =
+      b.http.send_json("POST", "/api/v1/auth/login",
+                       json::object{{"email", "csrf@example.test"}, {"password", kPassword}},
+                       {{"X-XSRF-TOKEN", "forged"}});
+  EXPECT_EQ(wrong.status, 419u);
+
+  const auto before = *b.http.cookie("quillmoor_session");
+  auto login = b.login("csrf@example.test", kPassword);
+  ASSERT_EQ(login.status, 200u) << login.body;
+  EXPECT_NE(*b.http.cookie("quillmoor_session"), before) << "sign-in starts a new session";
+  EXPECT_EQ(b.get("/api/v1/me").json().at("data").at("email").as_string(), "csrf@example.test");
+
+  // The token of another session does not fit this one.
+  auto other = browser();
+  other.csrf();
+  auto foreign = b.http.send_json("PATCH", "/api/v1/me", json::object{{"theme", "forest"}},
+                                  {{"X-XSRF-TOKEN", *other.http.cookie("XSRF-TOKEN")}});
+  EXPECT_EQ(foreign.status, 419u);
+  EXPECT_EQ(b.write("PATCH", "/api/v1/me", json::object{{"theme", "forest"}}).status, 200u);
+
+  // A forced refresh gives the same session a new token and retires the old one.
+  const auto old_token = *b.http.cookie("XSRF-TOKEN");
+  b.csrf();
+  EXPECT_NE(*b.http.cookie("XSRF-TOKEN"), old_token);
+  auto stale = b.http.send_json("PATCH", "/api/v1/me", json::object{{"theme", "amber"}},
+                                {{"X-XSRF-TOKEN", old_token}});
+  EXPECT_EQ(stale.status, 419u);
+  EXPECT_EQ(b.get("/api/v1/me").status, 200u);
+
+  auto out = b.write("POST", "/api/v1/auth/logout");
+  EXPECT_EQ(out.status, 204u);
+  EXPECT_EQ(b.get("/api/v1/me").status, 401u);
+}
+
+TEST_F(AuthTest, SignInFailuresAnswerOnTheFormFields) {
+  ASSERT_EQ(browser().register_account("fail@example.test").status, 201u);
+  auto b = browser();
+  struct Case {
+    json::object body;
+    const char* field;
+  } cases[] = {
+      {{{"email", ""}, {"password", "x"}}, "email"},
+      {{{"email", "fail@example.test"}, {"password", ""}}, "password"},
+      {{{"email", "fail@example.test"}, {"password", "wrong password"}}, "email"},
+      {{{"email", "nobody@example.test"}, {"password", kPassword}}, "email"},
+      {{{"email", 42}, {"password", kPassword}}, "email"},
+  };
+  b.csrf();
+  for (const auto& c : cases) {
+    auto res = b.write("POST", "/api/v1/auth/login", c.body);
+    EXPECT_EQ(res.status, 422u) << json::serialize(c.body);
+    EXPECT_TRUE(res.json().at("errors").as_object().contains(c.field)) << json::serialize(c.body);
+  }
+}
+
+TEST_F(AuthTest, BearerModeUsesNoCookiesAndRevokesItsOwnToken) {
+  ASSERT_EQ(browser().register_account("desk@example.test").status, 201u);
+  auto client = service.client();
+  client.use_cookies = false;
+  auto created = client.send_json("POST", "/api/v1/auth/token",
+                                  json::object{{"email", "desk@example.test"},
+                                               {"password", kPassword},
+                                               {"device_name", "Quillmoor desktop · abc"}},
+                                  {{"Origin", "app://quillmoor"}});
+  ASSERT_EQ(created.status, 201u) << created.body;
+  EXPECT_TRUE(created.set_cookies.empty());
+  EXPECT_EQ(created.header("access-control-allow-origin"), "app://quillmoor");
+  EXPECT_EQ(created.header("access-control-allow-credentials"), "");
+  const std::string token(created.json().at("data").at("token").as_string());
+  const std::map<std::string, std::string> bearer{{"Authorization", "Bearer " + token}};
+
+  EXPECT_EQ(client.get("/api/v1/me", bearer).status, 200u);
+  // Writes in bearer mode need no CSRF token.
+  EXPECT_EQ(
+      client.send_json("PATCH", "/api/v1/me", json::object{{"font_scale", 110}}, bearer).status,
+      200u);
+  EXPECT_EQ(client.get("/api/v1/me", {{"Authorization", "Bearer qm_madeup"}}).status, 401u);
+
+  const auto second = token_for(service.client(), "desk@example.test", kPassword);
+  EXPECT_EQ(client.request("DELETE", "/api/v1/auth/token", std::nullopt, bearer).status, 204u);
+  EXPECT_EQ(client.get("/api/v1/me", bearer).status, 401u);
+  EXPECT_EQ(client.get("/api/v1/me", {{"Authorization", "Bearer " + second}}).status, 200u)
+      << "revoking one device leaves the others";
+  EXPECT_EQ(client.request("DELETE", "/api/v1/auth/token").status, 401u);
+}
+
+TEST_F(AuthTest, LogoutEverywhereEndsEverySessionAndToken) {
+  auto first = browser();
+  ASSERT_EQ(first.register_account("all@example.test").status, 201u);
+  auto second = browser();
+  ASSERT_EQ(second.login("all@example.test", kPassword).status, 200u);
+  const auto token = token_for(service.client(), "all@example.test", kPassword);
+
+  EXPECT_EQ(first.write("POST", "/api/v1/auth/logout-everywhere").status, 204u);
+  EXPECT_EQ(first.get("/api/v1/me").status, 401u);
+  EXPECT_EQ(second.get("/api/v1/me").status, 401u);
+  auto client = service.client();
+  EXPECT_EQ(client.get("/api/v1/me", {{"Authorization", "Bearer " + token}}).status, 401u);
+}
+
+TEST_F(AuthTest, PasswordResetWorksOnceAndEndsOtherSessions) {
+  auto signed_in = browser();
+  ASSERT_EQ(signed_in.register_account("reset@example.test").status, 201u);
+  const auto token = token_for(service.client(), "reset@example.test", kPassword);
+
+  auto anon = browser();
+  // The same answer for an address without an account, and no mail for it.
+  for (const char* email : {"reset@example.test", "ghost@example.test"}) {
+    auto res =
+        anon.http.send_json("POST", "/api/v1/auth/forgot-password", json::object{{"email", email}});
+    EXPECT_EQ(res.status, 200u) << email;
+    EXPECT_EQ(res.body, R"({"data":{"status":"sent"}})");
+  }
+  for (const auto& m : read_mails(service.mail_dir())) EXPECT_NE(m.to, "ghost@example.test");
+
+  const auto link = link_in_last_mail(service.mail_dir(), "reset@example.test",
+                                      service.base_url() + "/reset-password?");
+  const auto app_link =
+      link_in_last_mail(service.mail_dir(), "reset@example.test", "quillmoor://reset-password?");
+  EXPECT_EQ(app_link.substr(app_link.find('?')), link.substr(link.find('?')));
+  const auto query = link.substr(link.find("token=") + 6);
+  const auto reset_token = query.substr(0, query.find('&'));
+
+  const std::string new_password = "a whole new sentence";
+  json::object body{{"token", reset_token},
+                    {"email", "reset@example.test"},
+                    {"password", new_password},
+                    {"password_confirmation", new_password}};
+  auto wrong_email = body;
+  wrong_email["email"] = "ghost@example.test";
+  auto mismatch = anon.http.send_json("POST", "/api/v1/auth/reset-password", wrong_email);
+  EXPECT_EQ(mismatch.status, 422u);
+  EXPECT_TRUE(mismatch.json().at("errors").as_object().contains("token"));
+
+  EXPECT_EQ(anon.http.send_json("POST", "/api/v1/auth/reset-password", body).status, 200u);
+  EXPECT_EQ(signed_in.get("/api/v1/me").status, 401u);
+  EXPECT_EQ(service.client().get("/api/v1/me", {{"Authorization", "Bearer " + token}}).status,
+            401u);
+
+  auto reused = anon.http.send_json("POST", "/api/v1/auth/reset-password", body);
+  EXPECT_EQ(reused.status, 422u);
+  EXPECT_EQ(reused.json().at("errors").at("token").at(0).as_string(),
+            "This reset link has expired or was already used.");
+
+  auto fresh = browser();
+  EXPECT_EQ(fresh.login("reset@example.test", kPassword).status, 422u);
+  EXPECT_EQ(fresh.login("reset@example.test", new_password).status, 200u);
+}
+
+TEST_F(AuthTest, RepeatedFailuresAreRateLimitedWithRetryAfter) {
+  ASSERT_EQ(browser().register_account("slow@example.test").status, 201u);
+  auto b = browser();
+  b.csrf();
+  unsigned last = 0;
+  HttpResponse res;
+  for (int i = 0; i < 6; ++i) {
+    res = b.write("POST", "/api/v1/auth/login",
+                  json::object{{"email", "slow@example.test"}, {"password", "not the password"}});
+    last = res.status;
+  }
+  EXPECT_EQ(last, 429u);
+  EXPECT_EQ(res.code(), "rate_limited");
+  const auto retry = std::stol(res.header("retry-after"));
+  EXPECT_GT(retry, 0);
+  EXPECT_LE(retry, 300);
+  // Even the right password waits now, but the other addresses do not.
+  EXPECT_EQ(b.login("slow@example.test", kPassword).status, 429u);
+
+  auto mails = browser();
+  ASSERT_EQ(mails.register_account("mail@example.test").status, 201u);
+  EXPECT_EQ(mails.write("POST", "/api/v1/auth/email/verification-notification").status, 202u);
+  auto again = mails.write("POST", "/api/v1/auth/email/verification-notification");
+  EXPECT_EQ(again.status, 429u);
+  EXPECT_FALSE(again.header("retry-after").empty());
+}
+
+TEST_F(AuthTest, MeIsAlwaysTheCallersOwnAccount) {
+  auto ada = browser();
+  ASSERT_EQ(ada.register_account("ada@example.test").status, 201u);
+  auto bob = browser();
+  ASSERT_EQ(bob.register_account("bob@example.test").status, 201u);
+  const auto bob_token = token_for(service.client(), "bob@example.test", kPassword);
+
+  EXPECT_EQ(bob.write("PATCH", "/api/v1/me", json::object{{"name", "Bob"}}).status, 200u);
+  EXPECT_EQ(ada.get("/api/v1/me").json().at("data").at("email").as_string(), "ada@example.test");
+  EXPECT_EQ(ada.get("/api/v1/me").json().at("data").at("name").as_string(), "Ada");
+
+  // A bearer token is judged alone: Ada's cookie beside Bob's token is Bob.
+  auto mixed = ada.http.get("/api/v1/me", {{"Authorization", "Bearer " + bob_token}});
+  EXPECT_EQ(mixed.json().at("data").at("email").as_string(), "bob@example.test");
+  // Ids in the body change nothing about whose record is written.
+  auto sneaky =
+      ada.write("PATCH", "/api/v1/me", json::object{{"id", "someone-else"}, {"email", "x@y.z"}});
+  EXPECT_EQ(sneaky.status, 422u);
+  EXPECT_EQ(ada.get("/api/v1/me").json().at("data").at("email").as_string(), "ada@example.test");
+}
+
+TEST_F(AuthTest, ProfilePatchValidatesAndMergesPreferences) {
+  auto b = browser();
+  ASSERT_EQ(b.register_account("pref@example.test").status, 201u);
+  auto first = b.write("PATCH", "/api/v1/me",
+                       json::object{{"preferences", {{"todo", {{"view", "today"}}}, {"wins", 1}}}});
+  ASSERT_EQ(first.status, 200u);
+  auto second = b.write("PATCH", "/api/v1/me",
+                        json::object{{"preferences", {{"todo", {{"energy", "low"}}}}},
+                                     {"locale", "de"},
+                                     {"timezone", "America/New_York"},
+                                     {"theme", "quill"},
+                                     {"font_scale", 125},
+                                     {"name", "  "}});
+  ASSERT_EQ(second.status, 200u) << second.body;
+  const auto me = second.json().at("data").as_object();
+  // One level deep: "todo" is replaced whole, "wins" stays.
+  EXPECT_EQ(json::serialize(me.at("preferences")), R"({"todo":{"energy":"low"},"wins":1})");
+  EXPECT_EQ(me.at("locale").as_string(), "de");
+  EXPECT_TRUE(me.at("name").is_null());
+
+  struct Case {
+    json::object patch;
+    const char* field;
+  } bad[] = {
+      {{{"theme", "neon"}}, "theme"},
+      {{{"font_scale", 105}}, "font_scale"},
+      {{{"timezone", "Europe/Atlantis"}}, "timezone"},
+      {{{"locale", "fr"}}, "locale"},
+      {{{"preferences", json::array{}}}, "preferences"},
+      {{{"role", "admin"}}, "role"},
+  };
+  for (const auto& c : bad) {
+    auto res = b.write("PATCH", "/api/v1/me", c.patch);
+    EXPECT_EQ(res.status, 422u) << c.field;
+    EXPECT_TRUE(res.json().at("errors").as_object().contains(c.field)) << c.field;
+  }
+  // German messages for a German request.
+  b.http.request("GET", "/");
+  auto german = b.http.send_json(
+      "PATCH", "/api/v1/me", json::object{{"theme", "neon"}},
+      {{"X-XSRF-TOKEN", *b.http.cookie("XSRF-TOKEN")}, {"Accept-Language", "de-AT,de;q=0.9"}});
+  EXPECT_EQ(german.json().at("errors").at("theme").at(0).as_string(),
+            "Bitte wähle eine der Farbwelten.");
+  EXPECT_EQ(b.get("/api/v1/me").json().at("data").at("theme").as_string(), "quill");
+}
+
+TEST_F(AuthTest, CrossOriginRulesSeparateBrowserAndDesktop) {
+  auto client = service.client();
+  auto preflight =
+      client.request("OPTIONS", "/api/v1/me", std::nullopt,
+                     {{"Origin", "http://web.test"},
+                      {"Access-Control-Request-Method", "PATCH"},
+                      {"Access-Control-Request-Headers", "x-xsrf-token,content-type"}});
+  EXPECT_EQ(preflight.status, 204u);
+  EXPECT_NE(preflight.header("access-control-allow-headers").find("X-XSRF-TOKEN"),
+            std::string::npos);
+  EXPECT_NE(preflight.header("access-control-allow-methods").find("PATCH"), std::string::npos);
+  EXPECT_EQ(preflight.header("access-control-allow-credentials"), "true");
+
+  auto foreign =
+      client.request("OPTIONS", "/api/v1/me", std::nullopt, {{"Origin", "http://evil.test"}});
+  EXPECT_EQ(foreign.status, 403u);
+  EXPECT_EQ(foreign.header("access-control-allow-origin"), "");
+
+  auto limited = client.get("/api/v1/health", {{"Origin", "http://web.test"}});
+  EXPECT_EQ(limited.header("access-control-expose-headers"), "Retry-After");
+
+  // From the desktop origin, a cookie counts for nothing.
+  auto ada = browser();
+  ASSERT_EQ(ada.register_account("cors@example.test").status, 201u);
+  auto desktop = ada.http.get("/api/v1/me", {{"Origin", "app://quillmoor"}});
+  EXPECT_EQ(desktop.status, 401u);
+}
+
+}  // namespace
+}  // namespace qm::test

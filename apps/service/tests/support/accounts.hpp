@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/http_client.hpp"
+
+namespace qm::test {
+
+// A browser-like caller: cookie jar, CSRF token fetched and repeated the way
+// the web app does it.
+class Browser {
+ public:
+  explicit Browser(HttpClient client) : http(std::move(client)) {}
+
+  HttpResponse csrf() { return http.get("/sanctum/csrf-cookie"); }
+  HttpResponse write(const std::string& method, const std::string& path,
+                     const boost::json::value& body = boost::json::object{});
+  HttpResponse get(const std::string& path) { return http.get(path); }
+  // Registers (fetching the CSRF cookie first) and stays signed in.
+  HttpResponse register_account(const std::string& email,
+                                const std::string& password = "correct horse battery",
+                                const std::string& locale = "en");
+  HttpResponse login(const std::string& email, const std::string& password, bool remember = true);
+
+  HttpClient http;
+};
+
+boost::json::object registration(const std::string& email, const std::string& password,
+                                 const std::string& locale = "en");
+
+// Bearer-mode sign-in as the desktop program does it; returns the token.
+std::string token_for(HttpClient client, const std::string& email, const std::string& password);
+
+struct Mail {
+  std::string to;
+  std::string subject;
+  std::string body;
+};
+std::vector<Mail> read_mails(const std::filesystem::path& folder);
+// The first link in the newest mail to `to` that starts with `prefix`.
+std::string link_in_last_mail(const std::filesystem::path& folder, const std::string& to,
+                              const std::string& prefix);
+
+// Splits "http://host:port/path?query" into the target "/path?query".
+std::string target_of(const std::string& url);
+
+}  // namespace qm::test
