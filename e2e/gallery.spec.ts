@@ -15,6 +15,9 @@ test.describe("component gallery", () => {
       await expect(page.locator("html")).toHaveAttribute("data-theme", world);
       await expect(page.getByRole("heading", { name: "Buttons" })).toBeVisible();
       await page.evaluate(() => document.fonts.ready);
+      await page.waitForFunction(() =>
+        Array.from(document.images).every((image) => image.complete),
+      );
       await page.screenshot({ path: info.outputPath(`gallery-${world}.png`), fullPage: true });
       expect(errors).toEqual([]);
     });

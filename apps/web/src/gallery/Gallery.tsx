@@ -2,6 +2,8 @@ import { worlds, type World } from "@quillmoor/tokens";
 import { SkipLink, TopBarActionSlot, TopBarSlotProvider, useInterfaceStrings } from "@quillmoor/ui";
 import { useState } from "react";
 import { ThemeProvider } from "../appearance/ThemeProvider";
+import { LanternCursor, Vignette } from "../atmosphere/Atmosphere";
+import { AtmosphereSection } from "./AtmosphereSection";
 import { ControlsSection } from "./ControlsSection";
 import { FeedbackSection } from "./FeedbackSection";
 import { OverlaysSection } from "./OverlaysSection";
@@ -46,8 +48,11 @@ export function Gallery() {
             <ControlsSection />
             <FeedbackSection />
             <OverlaysSection />
+            <AtmosphereSection />
             <SignalsSection />
           </main>
+          <LanternCursor />
+          <Vignette />
         </div>
       </TopBarSlotProvider>
     </ThemeProvider>
