@@ -47,6 +47,8 @@ class SqliteConnection : public Session {
       exec("PRAGMA synchronous=NORMAL");
     }
     exec("PRAGMA foreign_keys=ON");
+    // Reads come straight from the mapped file instead of through read() calls.
+    exec("PRAGMA mmap_size=268435456");
   }
 
   void exec(const char* sql) {
@@ -54,6 +56,15 @@ class SqliteConnection : public Session {
     const int rc = sqlite3_exec(conn_.get(), sql, nullptr, nullptr, &err);
     if (err) sqlite3_free(err);
     if (rc != SQLITE_OK) fail(conn_.get(), rc, sql);
+  }
+
+  // Transaction control through cached statements: sqlite3_exec would parse
+  // the text again on every request.
+  void run_cached(std::string_view sql) {
+    auto* stmt = prepare(sql, {});
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) fail(conn_.get(), rc, sql);
   }
 
   std::vector<Row> query(std::string_view sql, const std::vector<Value>& params) override {
@@ -105,14 +116,13 @@ class SqliteConnection : public Session {
 
  private:
   sqlite3_stmt* prepare(std::string_view sql, const std::vector<Value>& params) {
-    auto key = std::string(sql);
-    auto it = cache_.find(key);
+    auto it = cache_.find(sql);
     if (it == cache_.end()) {
       sqlite3_stmt* raw = nullptr;
       const int rc = sqlite3_prepare_v3(conn_.get(), sql.data(), static_cast<int>(sql.size()),
                                         SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
       if (rc != SQLITE_OK) fail(conn_.get(), rc, sql);
-      it = cache_.emplace(std::move(key), StatementPtr(raw)).first;
+      it = cache_.emplace(std::string(sql), StatementPtr(raw)).first;
     }
     auto* stmt = it->second.get();
     sqlite3_clear_bindings(stmt);
@@ -140,7 +150,13 @@ class SqliteConnection : public Session {
   // Declared in this order so the cached statements are finalised before the
   // connection closes.
   std::unique_ptr<sqlite3, ConnectionDeleter> conn_;
-  std::unordered_map<std::string, StatementPtr> cache_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, StatementPtr, TextHash, std::equal_to<>> cache_;
 };
 
 SqliteDatabase::SqliteDatabase(const std::string& path, std::size_t readers) {
@@ -173,26 +189,26 @@ void SqliteDatabase::read(const std::function<void(Session&)>& work) {
     }
   } give_back{this, conn};
   // A read transaction gives the callback one consistent snapshot.
-  conn->exec("BEGIN");
+  conn->run_cached("BEGIN");
   try {
     work(*conn);
   } catch (...) {
-    conn->exec("ROLLBACK");
+    conn->run_cached("ROLLBACK");
     throw;
   }
-  conn->exec("COMMIT");
+  conn->run_cached("COMMIT");
 }
 
 void SqliteDatabase::write(const std::function<void(Session&)>& work) {
   std::lock_guard lock(writer_mutex_);
-  writer_->exec("BEGIN IMMEDIATE");
+  writer_->run_cached("BEGIN IMMEDIATE");
   try {
     work(*writer_);
   } catch (...) {
-    writer_->exec("ROLLBACK");
+    writer_->run_cached("ROLLBACK");
     throw;
   }
-  writer_->exec("COMMIT");
+  writer_->run_cached("COMMIT");
 }
 
 }  // namespace qm::db

@@ -26,7 +26,9 @@ struct Server::State {
   ServerOptions options;
   RequestHandler handler;
   asio::io_context ioc;
-  tcp::acceptor acceptor{ioc};
+  // The acceptor lives on its own strand: accepting and closing at shutdown
+  // never run at the same time.
+  tcp::acceptor acceptor{asio::make_strand(ioc)};
   std::atomic<bool> stopping{false};
   std::mutex sessions_mutex;
   std::vector<std::weak_ptr<Session>> sessions;
@@ -146,7 +148,7 @@ void accept_next(const std::shared_ptr<Server::State>& state) {
   state->acceptor.async_accept(
       asio::make_strand(state->ioc), [state](beast::error_code ec, tcp::socket socket) {
         if (ec) {
-          if (!state->acceptor.is_open()) return;
+          if (!state->acceptor.is_open() || ec == asio::error::operation_aborted) return;
           log::warn("accept_failed", {{"error", ec.message()}});
         } else {
           auto session = std::make_shared<Session>(std::move(socket), state);
@@ -185,7 +187,7 @@ unsigned short Server::port() const {
 
 void Server::run(bool handle_signals) {
   if (handle_signals) {
-    state_->signals.emplace(state_->ioc, SIGINT, SIGTERM);
+    state_->signals.emplace(state_->acceptor.get_executor(), SIGINT, SIGTERM);
     state_->signals->async_wait([this](beast::error_code ec, int) {
       if (!ec) {
         log::info("shutting_down", {});
@@ -205,7 +207,7 @@ void Server::run(bool handle_signals) {
 void Server::stop() {
   auto state = state_;
   if (state->stopping.exchange(true)) return;
-  asio::post(state->ioc, [state] {
+  asio::post(state->acceptor.get_executor(), [state] {
     beast::error_code ec;
     state->acceptor.close(ec);
     if (state->signals) state->signals->cancel(ec);
