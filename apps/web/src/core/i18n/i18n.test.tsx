@@ -7,6 +7,7 @@ import { AppInterfaceStrings } from "./AppInterfaceStrings";
 import {
   changeLanguage,
   currentLanguage,
+  followAccountLanguage,
   i18n,
   initI18n,
   loadTranslations,
@@ -72,6 +73,15 @@ describe("translations", () => {
     expect(localStorage.getItem("qm.locale")).toBe("en");
     await changeLanguage("de");
     expect(localStorage.getItem("qm.locale")).toBe("de");
+  });
+
+  it("follows a supported account language and ignores anything else", async () => {
+    await followAccountLanguage("fr");
+    expect(currentLanguage()).toBe("de");
+    await followAccountLanguage("en");
+    expect(currentLanguage()).toBe("en");
+    expect(localStorage.getItem("qm.locale")).toBe("en");
+    await changeLanguage("de");
   });
 
   it("words errors in the current language, with plurals for the wait", async () => {

@@ -95,3 +95,8 @@ export async function changeLanguage(language: Language): Promise<void> {
 export function translateIfPresent(key: string, values?: Record<string, unknown>): string {
   return i18n.t(key, { ...values, defaultValue: "" });
 }
+
+/** Follows the language saved with the account once it has loaded. */
+export async function followAccountLanguage(locale: unknown): Promise<void> {
+  if (isSupportedLanguage(locale) && locale !== currentLanguage()) await changeLanguage(locale);
+}
