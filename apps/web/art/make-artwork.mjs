@@ -292,9 +292,10 @@ function ambient(world) {
   const p = palettes[world];
   const rand = seeded(world.charCodeAt(0) * 31);
   let body = `<rect width="1600" height="1000" fill="${p.night}"/>`;
-  const colours = [p.accent, p.wallLight, rgb(p.light, 0.6), p.leaf, p.bright];
+  // Dim pools of colour: the page blurs this picture heavily behind its text.
+  const colours = [p.accent, p.wallLight, rgb(p.light, 0.5), p.leaf, p.accent];
   for (let i = 0; i < 9; i++) {
-    body += `<ellipse cx="${(rand() * 1600).toFixed(0)}" cy="${(rand() * 800).toFixed(0)}" rx="${(180 + rand() * 320).toFixed(0)}" ry="${(120 + rand() * 220).toFixed(0)}" fill="${colours[i % colours.length]}" opacity="${(0.25 + rand() * 0.35).toFixed(2)}"/>`;
+    body += `<ellipse cx="${(rand() * 1600).toFixed(0)}" cy="${(rand() * 800).toFixed(0)}" rx="${(180 + rand() * 320).toFixed(0)}" ry="${(120 + rand() * 220).toFixed(0)}" fill="${colours[i % colours.length]}" opacity="${(0.1 + rand() * 0.18).toFixed(2)}"/>`;
   }
   return svg(1600, 1000, body);
 }

@@ -1,7 +1,10 @@
 import { worlds, type World } from "@quillmoor/tokens";
 import { SkipLink, TopBarActionSlot, TopBarSlotProvider, useInterfaceStrings } from "@quillmoor/ui";
 import { useState } from "react";
+import { AppearanceSettings, type AppearanceChange } from "../appearance/AppearanceSettings";
 import { ThemeProvider } from "../appearance/ThemeProvider";
+import { WorldPickerPanel } from "../appearance/WorldPicker";
+import { GallerySection, Specimen } from "./GallerySection";
 import { LanternCursor, Vignette } from "../atmosphere/Atmosphere";
 import { AtmosphereSection } from "./AtmosphereSection";
 import { ControlsSection } from "./ControlsSection";
@@ -19,8 +22,14 @@ function worldFromAddress(): World | null {
 export function Gallery() {
   const strings = useInterfaceStrings();
   const [world, setWorld] = useState<World | null>(worldFromAddress);
+  const [fontScale, setFontScale] = useState<number | null>(null);
+  // Stands in for the account: saving a world or size here applies it at once.
+  const save = (change: AppearanceChange) => {
+    if ("theme" in change) setWorld(change.theme);
+    else setFontScale(change.font_scale);
+  };
   return (
-    <ThemeProvider account={world ? { theme: world } : null}>
+    <ThemeProvider account={{ theme: world, font_scale: fontScale }}>
       <TopBarSlotProvider>
         <SkipLink />
         <div className="qm-gallery qm-page-ground" data-background="charcoal">
@@ -49,6 +58,16 @@ export function Gallery() {
             <FeedbackSection />
             <OverlaysSection />
             <AtmosphereSection />
+            <GallerySection title="Appearance">
+              <Specimen label="World and background picker">
+                <div className="qm-glass">
+                  <WorldPickerPanel onSaveWorld={(id) => save({ theme: id })} />
+                </div>
+              </Specimen>
+              <Specimen label="Appearance settings page" wide>
+                <AppearanceSettings onSave={save} />
+              </Specimen>
+            </GallerySection>
             <SignalsSection />
           </main>
           <LanternCursor />
