@@ -144,7 +144,7 @@ describe("addresses", () => {
       false,
       "https://s.test/api/v1/habit-entries?from=2026-01-01&limit=200&done=false",
     ],
-    ["/search?q=a", { q: "b c" }, false, "https://s.test/api/v1/search?q=a&q=b+c"],
+    ["/search?q=a&page=2", { q: "b c" }, false, "https://s.test/api/v1/search?q=b+c&page=2"],
   ])("%s with %j", (path, query, unversioned, expected) => {
     expect(buildUrl("https://s.test", path, query, unversioned)).toBe(expected);
   });

@@ -84,13 +84,14 @@ export function buildUrl(
 ): string {
   const address = `${baseUrl}${unversioned ? "" : apiPrefix}${path}`;
   if (!query) return address;
-  const params = new URLSearchParams();
+  const at = address.indexOf("?");
+  const params = new URLSearchParams(at < 0 ? "" : address.slice(at + 1));
   for (const [key, value] of Object.entries(query)) {
     if (value !== null && value !== undefined) params.set(key, String(value));
   }
+  const base = at < 0 ? address : address.slice(0, at);
   const search = params.toString();
-  if (!search) return address;
-  return `${address}${address.includes("?") ? "&" : "?"}${search}`;
+  return search ? `${base}?${search}` : base;
 }
 
 function isNoValue(status: number): boolean {
