@@ -2,6 +2,7 @@
 // to PNG with the Chromium the tests use. Run: node apps/web/art/make-artwork.mjs
 // The candle positions repeat the candle scenes of the design tokens; a unit
 // test checks that they stay in step.
+import console from "node:console";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
