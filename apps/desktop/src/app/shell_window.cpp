@@ -14,11 +14,19 @@
 #include "app/shell_app.hpp"
 #include "bridge/page_host.hpp"
 
+// The page API is compiled into this library as a resource; a static library
+// must register its resources itself.
+static void register_bridge_resources() {
+  Q_INIT_RESOURCE(bridge);
+}
+
 namespace qm::shell {
 
 namespace {
 
 QString resource_text(const QString& path) {
+  static const bool registered = (register_bridge_resources(), true);
+  (void)registered;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll());

@@ -102,7 +102,11 @@
       return call("emit_event", [checkName(event), payload === undefined ? null : payload, ""]);
     },
     emitTo: function (target, event, payload) {
-      return call("emit_event", [checkName(event), payload === undefined ? null : payload, String(target)]);
+      return call("emit_event", [
+        checkName(event),
+        payload === undefined ? null : payload,
+        String(target),
+      ]);
     },
     window: Object.freeze(
       Object.assign(windowOperations, {

@@ -37,7 +37,7 @@ void PageHost::refuse(int id) {
 }
 
 void PageHost::deliver(const QString& event, const QJsonValue& payload, const QString& source) {
-  if (attached_ && trusted()) emit delivered(event, payload, source);
+  if (attached_ && trusted()) emit delivered(event, payload.toVariant(), source);
 }
 
 void PageHost::attach() {
@@ -49,14 +49,15 @@ void PageHost::invoke(int id, const QString& command, const QJsonValue& argument
   const QPointer<PageHost> self(this);
   app_.commands().invoke(command, arguments, [self, id](CommandOutcome outcome) {
     if (!self) return;
-    emit self->settled(id, outcome.ok, outcome.ok ? outcome.value : QJsonValue(outcome.error));
+    emit self->settled(id, outcome.ok,
+                       outcome.ok ? outcome.value.toVariant() : QVariant(outcome.error));
   });
 }
 
 void PageHost::window(int id, const QString& operation, const QJsonValue& arguments) {
   if (!trusted()) return refuse(id);
   const auto outcome = app_.window_operation(label_, operation, arguments.toObject());
-  emit settled(id, outcome.ok, outcome.ok ? outcome.value : QJsonValue(outcome.error));
+  emit settled(id, outcome.ok, outcome.ok ? outcome.value.toVariant() : QVariant(outcome.error));
 }
 
 void PageHost::autostart(int id, const QString& operation) {
@@ -67,12 +68,12 @@ void PageHost::autostart(int id, const QString& operation) {
   } else if (operation == QLatin1String("disable")) {
     error = platform::disable_autostart();
   } else if (operation == QLatin1String("is_enabled")) {
-    emit settled(id, true, platform::autostart_enabled());
+    emit settled(id, true, QVariant(platform::autostart_enabled()));
     return;
   } else {
     error = QStringLiteral("unknown autostart operation %1").arg(operation);
   }
-  emit settled(id, !error, error ? QJsonValue(*error) : QJsonValue::Null);
+  emit settled(id, !error, error ? QVariant(*error) : QVariant());
 }
 
 void PageHost::open_url(int id, const QString& url) {
@@ -86,14 +87,14 @@ void PageHost::open_url(int id, const QString& url) {
     emit settled(id, false, QStringLiteral("the system could not open %1").arg(url));
     return;
   }
-  emit settled(id, true, QJsonValue::Null);
+  emit settled(id, true, QVariant());
 }
 
 void PageHost::emit_event(int id, const QString& event, const QJsonValue& payload,
                           const QString& target) {
   if (!trusted()) return refuse(id);
   app_.relay_event(label_, event, payload, target);
-  emit settled(id, true, QJsonValue::Null);
+  emit settled(id, true, QVariant());
 }
 
 }  // namespace qm::shell

@@ -3,6 +3,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class QWebEnginePage;
 
@@ -35,8 +36,9 @@ class PageHost : public QObject {
                               const QString& target);
 
  signals:
-  void settled(int id, bool ok, const QJsonValue& value);
-  void delivered(const QString& event, const QJsonValue& payload, const QString& source);
+  // Values travel as variants: the channel carries them as plain JSON.
+  void settled(int id, bool ok, const QVariant& value);
+  void delivered(const QString& event, const QVariant& payload, const QString& source);
 
  private:
   bool trusted() const;

@@ -1,0 +1,240 @@
+import { expect, test, type Page } from "@playwright/test";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { freshHome, startAgain, startShell, type RunningShell } from "./shell";
+
+let shell: RunningShell | undefined;
+
+test.afterEach(async () => {
+  await shell?.stop();
+  shell = undefined;
+});
+
+/** Calls a shell command in the page; resolves with the value or the rejection's text. */
+async function invoke(
+  page: Page,
+  command: string,
+  args: Record<string, unknown> = {},
+): Promise<{ ok: boolean; value: unknown }> {
+  return page.evaluate(
+    async ([c, a]) => {
+      try {
+        return { ok: true, value: await window.__QUILLMOOR__.invoke(c, a) };
+      } catch (error) {
+        return { ok: false, value: (error as Error).message };
+      }
+    },
+    [command, args] as const,
+  );
+}
+
+/** Waits until the web app has rendered into its root. */
+async function rendered(page: Page): Promise<void> {
+  await page.waitForFunction(() => (document.getElementById("root")?.childElementCount ?? 0) > 0);
+}
+
+test("the main window shows the built web app from the secure app origin under its policy", async () => {
+  shell = await startShell(freshHome());
+  const page = await shell.page("main");
+  await rendered(page);
+  expect(page.url()).toBe("app://quillmoor/index.html");
+  expect(await page.evaluate(() => window.isSecureContext)).toBe(true);
+  expect(await page.evaluate(() => window.__QUILLMOOR_SHELL__)).toBe(true);
+  expect(await page.evaluate(() => Object.isFrozen(window.__QUILLMOOR__))).toBe(true);
+
+  const policy = await page.evaluate(() =>
+    document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.getAttribute("content"),
+  );
+  expect(policy).toMatch(/script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+;/);
+  expect(policy).toContain("connect-src 'self' http://127.0.0.1:8787;");
+
+  // An inline script without a hash and eval are both blocked; the page's own
+  // module scripts ran, or #root would be empty.
+  const blocked = await page.evaluate(async () => {
+    const script = document.createElement("script");
+    script.textContent = "window.__inlineRan = true;";
+    document.head.append(script);
+    await new Promise((r) => setTimeout(r, 50));
+    let evalRan: boolean;
+    try {
+      evalRan = (0, eval)("true") as boolean;
+    } catch {
+      evalRan = false;
+    }
+    return { inline: "__inlineRan" in window, evalRan };
+  });
+  expect(blocked).toEqual({ inline: false, evalRan: false });
+
+  // A deep link loads the app shell, which then routes on the client.
+  await page.goto("app://quillmoor/float/notes");
+  await rendered(page);
+  expect(new URL(page.url()).pathname).toBe("/float/notes");
+  await page.goto("app://quillmoor");
+  await rendered(page);
+
+  await page.screenshot({ path: test.info().outputPath("main-window.png") });
+});
+
+test("every command answers, and the vault keeps a token in the keyring", async () => {
+  const home = freshHome();
+  shell = await startShell(home);
+  const page = await shell.page("main");
+  await page.waitForFunction(() => "__QUILLMOOR__" in window);
+
+  const name = await invoke(page, "device_name");
+  expect(name.ok).toBe(true);
+  expect(name.value).toMatch(/^Quillmoor desktop · [0-9a-f]{12}$/);
+  expect(await invoke(page, "device_name")).toEqual(name);
+  const idFile = join(home, "data", "app.quillmoor.desktop", "install-id");
+  expect(readFileSync(idFile, "utf8")).toBe(String(name.value).slice(-12));
+
+  expect(await invoke(page, "auth_token_read")).toEqual({ ok: true, value: null });
+  const token = "qm_Grüße-✓-トークン-🙂";
+  expect(await invoke(page, "auth_token_write", { token })).toEqual({ ok: true, value: null });
+  expect(await invoke(page, "auth_token_read")).toEqual({ ok: true, value: token });
+  expect(await invoke(page, "auth_token_write", { token: "second" })).toEqual({
+    ok: true,
+    value: null,
+  });
+  expect(await invoke(page, "auth_token_read")).toEqual({ ok: true, value: "second" });
+  expect(await invoke(page, "auth_token_clear")).toEqual({ ok: true, value: null });
+  expect(await invoke(page, "auth_token_read")).toEqual({ ok: true, value: null });
+  expect(await invoke(page, "auth_token_clear")).toEqual({ ok: true, value: null });
+
+  expect(await invoke(page, "tray_labels", { open: "Öffnen", quit: "Beenden" })).toEqual({
+    ok: true,
+    value: null,
+  });
+  expect(await invoke(page, "close_choice", { tray: true, now: false })).toEqual({
+    ok: true,
+    value: null,
+  });
+  for (const command of ["update_check", "update_install"]) {
+    const answer = await invoke(page, command);
+    expect(answer.ok).toBe(false);
+    expect(answer.value).toBe("updates are not available in this build");
+  }
+
+  const refusals = [
+    await invoke(page, "open_everything"),
+    await invoke(page, "auth_token_write", {}),
+    await invoke(page, "auth_token_write", { token: 7 }),
+    await invoke(page, "close_choice", { tray: "yes", now: false }),
+  ];
+  expect(refusals.map((r) => r.ok)).toEqual([false, false, false, false]);
+  expect(refusals[0].value).toContain("open_everything");
+  expect(refusals[1].value).toContain("token");
+
+  const opened = await page.evaluate(() =>
+    window.__QUILLMOOR__.opener.openUrl("file:///etc/passwd").then(
+      () => "opened",
+      (error: Error) => error.message,
+    ),
+  );
+  expect(opened).toContain("only http, https, mailto and tel");
+});
+
+test("a second start hands over and ends while the first keeps running", async () => {
+  const home = freshHome();
+  shell = await startShell(home);
+  const page = await shell.page("main");
+  await page.waitForFunction(() => "__QUILLMOOR__" in window);
+  expect(await startAgain(home, ["quillmoor://open/todo"])).toBe(0);
+  expect(shell.process.exitCode).toBeNull();
+  expect(await page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main"))).toBe(true);
+});
+
+test("closing the main window asks the page while the choice is unset, and quits once chosen", async () => {
+  shell = await startShell(freshHome());
+  const page = await shell.page("main");
+  await page.waitForFunction(() => "__QUILLMOOR__" in window);
+  await page.evaluate(async () => {
+    window.__events = [];
+    await window.__QUILLMOOR__.listen("quill://close-asked", (m) => window.__events.push(m));
+  });
+
+  await page.evaluate(() => window.__QUILLMOOR__.window.close("main"));
+  await page.waitForFunction(() => window.__events.length === 1);
+  expect(await page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main"))).toBe(true);
+  expect(shell.process.exitCode).toBeNull();
+
+  // Choosing quit changes nothing visible until the next close.
+  expect(await invoke(page, "close_choice", { tray: false, now: false })).toEqual({
+    ok: true,
+    value: null,
+  });
+  expect(await page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main"))).toBe(true);
+  void page.evaluate(() => window.__QUILLMOOR__.window.close("main")).catch(() => undefined);
+  expect(await shell.exited).toBe(0);
+});
+
+test("pages talk through the shell, and a floating window keeps its geometry across a restart", async () => {
+  const home = freshHome();
+  shell = await startShell(home);
+  const main = await shell.page("main");
+  await main.waitForFunction(() => "__QUILLMOOR__" in window);
+  expect(
+    await main.evaluate(() =>
+      window.__QUILLMOOR__.window.create("float-todo", {
+        title: "To-do",
+        width: 320,
+        height: 480,
+        visible: true,
+      }),
+    ),
+  ).toBeNull();
+  const float = await shell.page("float-todo");
+  await float.waitForFunction(() => "__QUILLMOOR__" in window);
+
+  // quill://open travels from one page to the main page through the shell.
+  await main.evaluate(async () => {
+    window.__events = [];
+    await window.__QUILLMOOR__.listen("quill://open", (m) => window.__events.push(m));
+  });
+  await float.evaluate(() => window.__QUILLMOOR__.emitTo("main", "quill://open", "/tools/todo"));
+  await main.waitForFunction(() => window.__events.length === 1);
+  expect(await main.evaluate(() => window.__events[0])).toEqual({
+    event: "quill://open",
+    payload: "/tools/todo",
+    source: "float-todo",
+  });
+  const refused = await main.evaluate(() =>
+    window.__QUILLMOOR__.window.create("float-elsewhere", { visible: true }).then(
+      () => "made",
+      (error: Error) => error.message,
+    ),
+  );
+  expect(refused).toContain("float-elsewhere");
+
+  await float.evaluate(async () => {
+    await window.__QUILLMOOR__.window.setSize(300, 400);
+    await window.__QUILLMOOR__.window.setPosition(100, 120);
+  });
+  await expect
+    .poll(() => float.evaluate(() => window.__QUILLMOOR__.window.innerSize()))
+    .toEqual({ width: 300, height: 400 });
+  void float.evaluate(() => window.__QUILLMOOR__.window.close()).catch(() => undefined);
+  await expect
+    .poll(() => main.evaluate(() => window.__QUILLMOOR__.window.exists("float-todo")))
+    .toBe(false);
+  void invoke(main, "close_choice", { tray: false, now: true }).catch(() => undefined);
+  expect(await shell.exited).toBe(0);
+  const saved = JSON.parse(
+    readFileSync(join(home, "config", "app.quillmoor.desktop", ".window-state.json"), "utf8"),
+  ) as Record<string, Record<string, unknown>>;
+  expect(saved["float-todo"]).toMatchObject({ x: 100, y: 120, width: 300, height: 400 });
+  expect(Object.values(saved).every((entry) => !("visible" in entry))).toBe(true);
+
+  shell = await startShell(home);
+  const again = await shell.page("main");
+  await again.waitForFunction(() => "__QUILLMOOR__" in window);
+  await again.evaluate(() =>
+    window.__QUILLMOOR__.window.create("float-todo", { width: 320, height: 480, visible: true }),
+  );
+  const restored = await again.evaluate(async () => ({
+    size: await window.__QUILLMOOR__.window.innerSize("float-todo"),
+    position: await window.__QUILLMOOR__.window.outerPosition("float-todo"),
+  }));
+  expect(restored).toEqual({ size: { width: 300, height: 400 }, position: { x: 100, y: 120 } });
+  expect(existsSync(join(home, "data", "app.quillmoor.desktop", "webview"))).toBe(true);
+});
