@@ -30,10 +30,6 @@ std::string brotli_compress(std::string_view raw, int quality) {
 
 }  // namespace
 
-bool is_script_key(std::string_view key) {
-  return key.ends_with(".js") || key.ends_with(".mjs");
-}
-
 std::string script_hash_source(std::string_view content) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
   unsigned char digest[crypto_hash_sha256_BYTES];

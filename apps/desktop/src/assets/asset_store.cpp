@@ -99,6 +99,10 @@ std::optional<AssetEntry> AssetStore::find(std::string_view key) const {
   return candidate;
 }
 
+bool is_script_key(std::string_view key) {
+  return key.ends_with(".js") || key.ends_with(".mjs");
+}
+
 std::optional<std::string> decompress(const AssetEntry& entry) {
   std::string out(entry.size, '\0');
   std::size_t out_size = out.size();
