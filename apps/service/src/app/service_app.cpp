@@ -5,9 +5,13 @@
 #include "accounts/routes.hpp"
 #include "auth/routes.hpp"
 #include "health/routes.hpp"
+#include "http/json.hpp"
 #include "http/problem.hpp"
 #include "http/url.hpp"
 #include "log/log.hpp"
+#include "sync/idempotency.hpp"
+#include "todo/routes.hpp"
+#include "todo/store.hpp"
 
 namespace qm::app {
 
@@ -18,6 +22,13 @@ namespace {
 bool is_write(bh::verb v) {
   return v == bh::verb::post || v == bh::verb::put || v == bh::verb::patch ||
          v == bh::verb::delete_;
+}
+
+// Writes that take an Idempotency-Key: everything but signing in and the
+// batch itself (whose entries carry their own ids).
+bool takes_idempotency_key(const std::string& path) {
+  return path.rfind("/api/v1/", 0) == 0 && path.rfind("/api/v1/auth/", 0) != 0 &&
+         path != "/api/v1/sync/mutations";
 }
 
 constexpr const char* kAllowedMethods = "GET, POST, PUT, PATCH, DELETE, OPTIONS";
@@ -38,6 +49,11 @@ ServiceApp::ServiceApp(config::Options options) : options_(std::move(options)) {
   health::register_routes(router_, QM_SERVICE_VERSION);
   auth::register_routes(router_, *services_);
   accounts::register_routes(router_, *services_);
+  todo::register_routes(router_, *services_);
+  todo::register_feed(feed_);
+  sync::register_routes(
+      router_, *services_, feed_,
+      [this](http::Request& outer, const sync::WireMutation& m) { return run_mutation(outer, m); });
   if (!options_.web_root.empty()) static_files_.emplace(options_.web_root);
 }
 
@@ -100,8 +116,17 @@ http::Response ServiceApp::route(http::Request& request) {
   auto match = router_.match(method, request.path);
   if (match.outcome == http::Router::Outcome::found) {
     request.params = std::move(match.params);
-    if (is_write(method)) auth_->check_csrf(request);
-    return (*match.handler)(request);
+    if (!is_write(method)) return (*match.handler)(request);
+    auth_->check_csrf(request);
+    const auto key = request.header("Idempotency-Key");
+    if (key.empty() || !takes_idempotency_key(request.path)) return (*match.handler)(request);
+    if (key.size() > 128) {
+      throw http::ProblemError(http::validation_failed(
+          {{"Idempotency-Key", {"An idempotency key has at most 128 characters."}}}));
+    }
+    auto answer = apply_once(request, *match.handler, std::string(key));
+    if (answer.replayed) answer.response.set("Idempotent-Replayed", "true");
+    return std::move(answer.response);
   }
   if (!api && static_files_ && (method == bh::verb::get || method == bh::verb::head)) {
     if (auto res = static_files_->serve(request)) return std::move(*res);
@@ -118,6 +143,89 @@ http::Response ServiceApp::route(http::Request& request) {
     return res;
   }
   throw http::ProblemError(http::not_found("No route for " + request.path));
+}
+
+sync::MutationAnswer ServiceApp::apply_once(http::Request& request, const http::Handler& handler,
+                                            const std::string& mutation_id) {
+  // Without an account there is nothing to scope the id to; the handler
+  // answers 401 on its own.
+  const auto user = auth_->caller(request).user_id();
+  if (!user) return {handler(request), false};
+  prune_mutation_ids();
+  const std::string method(request.raw.method_string());
+  const auto version = request.raw.version();
+  const auto keep_alive = request.raw.keep_alive();
+  sync::MutationAnswer answer;
+  db_->write([&](db::Session& s) {
+    if (auto stored = sync::find_answer(s, *user, mutation_id)) {
+      if (stored->method != method || stored->path != request.path) {
+        throw http::ProblemError(http::validation_failed(
+            {{"mutation_id", {"This id was used for another change."}}}, "idempotency_key_reused"));
+      }
+      http::Response res{static_cast<bh::status>(stored->status), version};
+      if (!stored->body.empty()) {
+        res.set(bh::field::content_type,
+                stored->status >= 400 ? "application/problem+json" : "application/json");
+        res.body() = stored->body;
+      }
+      res.keep_alive(keep_alive);
+      res.prepare_payload();
+      answer = {std::move(res), true};
+      return;
+    }
+    try {
+      // Its own savepoint: a refusal leaves nothing of the write behind.
+      db_->write([&](db::Session&) { answer.response = handler(request); });
+    } catch (const http::ProblemError& e) {
+      answer.response = http::problem_response(e.problem(), version, keep_alive);
+    }
+    const auto status = answer.response.result_int();
+    if (sync::is_final_status(status)) {
+      sync::store_answer(s, *user, mutation_id,
+                         {method, request.path, status, answer.response.body()});
+    }
+  });
+  return answer;
+}
+
+sync::MutationAnswer ServiceApp::run_mutation(http::Request& outer, const sync::WireMutation& m) {
+  http::Request inner;
+  inner.raw.method(bh::string_to_verb(m.method));
+  inner.raw.target("/api/v1" + m.path);
+  inner.raw.version(11);
+  inner.raw.keep_alive(true);
+  if (const auto lang = outer.header(bh::field::accept_language); !lang.empty()) {
+    inner.raw.set(bh::field::accept_language, lang);
+  }
+  if (!m.body.is_null()) {
+    inner.raw.set(bh::field::content_type, "application/json");
+    inner.raw.body() = boost::json::serialize(m.body);
+  }
+  inner.raw.prepare_payload();
+  inner.client_address = outer.client_address;
+  inner.auth = outer.auth;  // the batch's caller, already checked
+  auto target = http::split_target(inner.raw.target());
+  inner.path = std::move(target.path);
+  inner.query = http::parse_query(target.query);
+  auto match = router_.match(inner.raw.method(), inner.path);
+  if (match.outcome != http::Router::Outcome::found) {
+    const auto problem = match.outcome == http::Router::Outcome::not_found
+                             ? http::not_found("No route for " + m.path)
+                             : http::method_not_allowed();
+    return {http::problem_response(problem, 11, true), false};
+  }
+  inner.params = std::move(match.params);
+  return apply_once(inner, *match.handler, m.mutation_id);
+}
+
+void ServiceApp::prune_mutation_ids() {
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
+  auto last = last_prune_.load();
+  if (last != 0 && now - last < 3600) return;
+  if (!last_prune_.compare_exchange_strong(last, now)) return;
+  db_->write([](db::Session& s) { sync::prune_answers(s); });
 }
 
 }  // namespace qm::app

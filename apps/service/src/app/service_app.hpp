@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -7,6 +8,8 @@
 #include "config/options.hpp"
 #include "http/message.hpp"
 #include "http/router.hpp"
+#include "sync/feed.hpp"
+#include "sync/routes.hpp"
 #include "webroot/static_files.hpp"
 
 namespace qm::app {
@@ -26,6 +29,13 @@ class ServiceApp {
 
  private:
   http::Response route(http::Request& request);
+  // Applies a write at most once per account and mutation id, replaying the
+  // first answer for a repeat; the write and its record share one transaction.
+  sync::MutationAnswer apply_once(http::Request& request, const http::Handler& handler,
+                                  const std::string& mutation_id);
+  // One entry of a batch, through the same routes as a direct call.
+  sync::MutationAnswer run_mutation(http::Request& outer, const sync::WireMutation& mutation);
+  void prune_mutation_ids();
   http::Response preflight(const http::Request& request);
   void add_cors_headers(const http::Request& request, http::Response& response) const;
 
@@ -35,7 +45,9 @@ class ServiceApp {
   auth::RateLimiter limiter_;
   std::unique_ptr<auth::Authenticator> auth_;
   std::unique_ptr<Services> services_;
+  sync::FeedRegistry feed_;
   http::Router router_;
+  std::atomic<long long> last_prune_{0};
   std::optional<webroot::StaticFiles> static_files_;
 };
 

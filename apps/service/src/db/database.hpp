@@ -55,11 +55,19 @@ class Session {
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
   }
+
+  // The change stamp of the running write transaction, once a domain asked for
+  // it (see sync/clock); cleared when a new transaction begins.
+  std::optional<std::string> change_stamp;
 };
 
 // The storage every domain goes through. Writes are serialised and atomic:
 // the callback's statements commit together when it returns and roll back when
 // it throws. Reads may run in parallel with each other and with a write.
+//
+// Calls nest: a write inside a write becomes a savepoint of the outer
+// transaction (rolled back alone when its callback throws), and a read inside
+// a write runs on the writing connection, so it sees what was written so far.
 class Database {
  public:
   virtual ~Database() = default;

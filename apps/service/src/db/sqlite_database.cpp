@@ -8,6 +8,10 @@ namespace qm::db {
 
 namespace {
 
+// The database whose write transaction this thread is running, and how deep.
+thread_local const SqliteDatabase* tls_writing = nullptr;
+thread_local int tls_depth = 0;
+
 struct StatementDeleter {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
@@ -170,6 +174,10 @@ SqliteDatabase::SqliteDatabase(const std::string& path, std::size_t readers) {
 SqliteDatabase::~SqliteDatabase() = default;
 
 void SqliteDatabase::read(const std::function<void(Session&)>& work) {
+  if (tls_writing == this) {
+    work(*writer_);
+    return;
+  }
   SqliteConnection* conn = nullptr;
   {
     std::unique_lock lock(readers_mutex_);
@@ -200,15 +208,44 @@ void SqliteDatabase::read(const std::function<void(Session&)>& work) {
 }
 
 void SqliteDatabase::write(const std::function<void(Session&)>& work) {
+  if (tls_writing == this) {
+    // Nested: a savepoint inside the transaction this thread already holds.
+    const auto name = "sp" + std::to_string(tls_depth++);
+    const auto stamp_before = writer_->change_stamp;
+    writer_->run_cached("SAVEPOINT " + name);
+    try {
+      work(*writer_);
+    } catch (...) {
+      --tls_depth;
+      // A stamp first taken inside the rolled-back part went with it.
+      writer_->change_stamp = stamp_before;
+      writer_->run_cached("ROLLBACK TO " + name);
+      writer_->run_cached("RELEASE " + name);
+      throw;
+    }
+    --tls_depth;
+    writer_->run_cached("RELEASE " + name);
+    return;
+  }
   std::lock_guard lock(writer_mutex_);
+  writer_->change_stamp.reset();
   writer_->run_cached("BEGIN IMMEDIATE");
+  tls_writing = this;
+  tls_depth = 0;
   try {
     work(*writer_);
+  } catch (...) {
+    tls_writing = nullptr;
+    writer_->run_cached("ROLLBACK");
+    throw;
+  }
+  tls_writing = nullptr;
+  try {
+    writer_->run_cached("COMMIT");
   } catch (...) {
     writer_->run_cached("ROLLBACK");
     throw;
   }
-  writer_->run_cached("COMMIT");
 }
 
 }  // namespace qm::db

@@ -1,0 +1,150 @@
+#include "todo/routes.hpp"
+
+#include <algorithm>
+
+#include "accounts/store.hpp"
+#include "http/json.hpp"
+#include "http/problem.hpp"
+#include "sync/clock.hpp"
+#include "todo/rules.hpp"
+#include "todo/store.hpp"
+#include "util/dates.hpp"
+
+namespace qm::todo {
+
+namespace bh = boost::beast::http;
+namespace json = boost::json;
+
+namespace {
+
+struct Owner {
+  std::string id;
+  std::string today;
+  std::string locale;
+};
+
+Owner owner_of(db::Session& s, const std::string& user) {
+  auto account = accounts::find_by_id(s, user);
+  if (!account) throw http::ProblemError(http::unauthenticated());
+  return {user, util::date_in_zone(account->timezone, util::now()), account->locale};
+}
+
+std::string todo_id(const http::Request& req) {
+  auto id = req.params.at("id");
+  if (!is_uuid(id)) throw http::ProblemError(http::not_found("No such to-do."));
+  std::transform(id.begin(), id.end(), id.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return id;
+}
+
+[[noreturn]] void deleted() {
+  throw http::ProblemError(
+      http::validation_failed({{"id", {"This to-do no longer exists."}}}, "todo_deleted"));
+}
+
+void check_list(db::Session& s, const Owner& owner, const Todo& t) {
+  if (!list_exists(s, owner.id, t.list_id)) {
+    throw http::ProblemError(http::validation_failed({{"list_id", {"There is no such list."}}}));
+  }
+}
+
+// Runs a board write and answers the board as it stands after it.
+template <typename Change>
+http::Response board_write(app::Services& s, http::Request& req, Change change) {
+  const auto user = s.auth.require_user(req);
+  json::object board;
+  s.db.write([&](db::Session& db) {
+    const auto owner = owner_of(db, user);
+    ensure_list(db, user, owner.locale);
+    change(db, owner);
+    board = load_board(db, user, owner.today);
+  });
+  return http::json_data(req, std::move(board));
+}
+
+}  // namespace
+
+void register_routes(http::Router& router, app::Services& s) {
+  router.add(bh::verb::get, "/api/v1/todo", [&s](http::Request& req) {
+    const auto user = s.auth.require_user(req);
+    auto board = s.db.read_value<std::optional<json::object>>(
+        [&](db::Session& db) -> std::optional<json::object> {
+          const auto owner = owner_of(db, user);
+          if (!first_list_id(db, user)) return std::nullopt;
+          return load_board(db, user, owner.today);
+        });
+    if (!board) {
+      // First visit: the board gets its first list.
+      s.db.write([&](db::Session& db) {
+        const auto owner = owner_of(db, user);
+        ensure_list(db, user, owner.locale);
+        board = load_board(db, user, owner.today);
+      });
+    }
+    return http::json_data(req, std::move(*board));
+  });
+
+  router.add(bh::verb::put, "/api/v1/todo/todos/{id}", [&s](http::Request& req) {
+    const auto id = todo_id(req);
+    const auto fields = decode_fields(http::parse_object_body(req));
+    return board_write(s, req, [&](db::Session& db, const Owner& owner) {
+      const auto stamp = sync::change_stamp(db);
+      auto existing = find_todo(db, owner.id, id);
+      if (existing && existing->deleted_at) deleted();
+      if (existing) {
+        // The same PUT again (or a later one) updates what it names.
+        apply_fields(*existing, fields, stamp);
+        if (fields.list_id && *fields.list_id) existing->list_id = **fields.list_id;
+        existing->updated_at = stamp;
+        check_list(db, owner, *existing);
+        check_todo(*existing, owner.today, fields);
+        update_todo(db, owner.id, *existing);
+        return;
+      }
+      if (!fields.title || !*fields.title) {
+        throw http::ProblemError(
+            http::validation_failed({{"title", {"Please fill in this field."}}}));
+      }
+      Todo t;
+      t.id = id;
+      t.list_id =
+          fields.list_id && *fields.list_id ? **fields.list_id : *first_list_id(db, owner.id);
+      t.position = count_todos(db, owner.id);
+      t.created_at = stamp;
+      t.updated_at = stamp;
+      apply_fields(t, fields, stamp);
+      check_list(db, owner, t);
+      check_todo(t, owner.today, fields);
+      insert_todo(db, owner.id, t);
+    });
+  });
+
+  router.add(bh::verb::patch, "/api/v1/todo/todos/{id}", [&s](http::Request& req) {
+    const auto id = todo_id(req);
+    const auto fields = decode_fields(http::parse_object_body(req));
+    return board_write(s, req, [&](db::Session& db, const Owner& owner) {
+      auto t = find_todo(db, owner.id, id);
+      if (!t) throw http::ProblemError(http::not_found("No such to-do."));
+      if (t->deleted_at) deleted();
+      const auto stamp = sync::change_stamp(db);
+      apply_fields(*t, fields, stamp);
+      if (fields.list_id && *fields.list_id) t->list_id = **fields.list_id;
+      t->updated_at = stamp;
+      check_list(db, owner, *t);
+      check_todo(*t, owner.today, fields);
+      update_todo(db, owner.id, *t);
+    });
+  });
+
+  router.add(bh::verb::delete_, "/api/v1/todo/todos/{id}", [&s](http::Request& req) {
+    const auto id = todo_id(req);
+    return board_write(s, req, [&](db::Session& db, const Owner& owner) {
+      auto t = find_todo(db, owner.id, id);
+      if (!t) throw http::ProblemError(http::not_found("No such to-do."));
+      // Deleting what is already gone reaches the state asked for: no error.
+      if (!t->deleted_at) delete_todo(db, owner.id, id, sync::change_stamp(db));
+    });
+  });
+}
+
+}  // namespace qm::todo

@@ -1,0 +1,202 @@
+#include "todo/rules.hpp"
+
+#include <cstdlib>
+#include <tuple>
+
+#include "accounts/rules.hpp"
+#include "util/dates.hpp"
+
+namespace qm::todo {
+
+namespace json = boost::json;
+
+bool is_uuid(std::string_view t) {
+  if (t.size() != 36) return false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (c != '-') return false;
+    } else if (!std::isxdigit(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+std::size_t characters(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+class Decoder {
+ public:
+  explicit Decoder(const json::object& body) : body_(body) {}
+
+  Sent<std::string> text(const char* key, bool nullable) {
+    const auto* v = body_.if_contains(key);
+    if (!v) return std::nullopt;
+    if (v->is_null()) {
+      if (!nullable) fail(key, "This field cannot be empty.");
+      return std::optional<std::string>{};
+    }
+    if (!v->is_string()) {
+      fail(key, "A text is expected.");
+      return std::nullopt;
+    }
+    return std::optional<std::string>{std::string(v->as_string())};
+  }
+
+  Sent<std::int64_t> integer(const char* key, bool nullable) {
+    const auto* v = body_.if_contains(key);
+    if (!v) return std::nullopt;
+    if (v->is_null()) {
+      if (!nullable) fail(key, "This field cannot be empty.");
+      return std::optional<std::int64_t>{};
+    }
+    if (const auto* n = v->if_int64()) return std::optional<std::int64_t>{*n};
+    if (const auto* u = v->if_uint64(); u && *u <= INT64_MAX) {
+      return std::optional<std::int64_t>{static_cast<std::int64_t>(*u)};
+    }
+    fail(key, "A whole number is expected.");
+    return std::nullopt;
+  }
+
+  void fail(const std::string& key, std::string message) {
+    if (!errors_.count(key)) errors_[key] = {std::move(message)};
+  }
+  void finish() {
+    if (!errors_.empty()) throw http::ProblemError(http::validation_failed(errors_));
+  }
+
+ private:
+  const json::object& body_;
+  http::FieldErrors errors_;
+};
+
+bool one_of(const std::string& v, std::initializer_list<const char*> set) {
+  for (const auto* s : set) {
+    if (v == s) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TodoFields decode_fields(const json::object& body) {
+  static const std::initializer_list<const char*> known = {
+      "id",       "title",    "note",          "kind",       "list_id",  "priority",
+      "due_date", "due_time", "remind_before", "focus_date", "position", "completed"};
+  Decoder d(body);
+  for (const auto& [key, value] : body) {
+    bool ok = false;
+    for (const auto* k : known) ok = ok || key == k;
+    if (!ok) d.fail(std::string(key), "This field cannot be changed here.");
+  }
+  TodoFields f;
+  f.title = d.text("title", false);
+  if (f.title && *f.title) {
+    auto trimmed = accounts::trim(**f.title);
+    const auto n = characters(trimmed);
+    if (n == 0)
+      d.fail("title", "Please fill in this field.");
+    else if (n > kTitleMax)
+      d.fail("title", "Please keep the title under 200 characters.");
+    f.title = std::optional<std::string>{std::move(trimmed)};
+  }
+  f.note = d.text("note", true);
+  if (f.note && *f.note) {
+    if (characters(**f.note) > kNoteMax)
+      d.fail("note", "Please keep the note under 2,000 characters.");
+    if (accounts::trim(**f.note).empty()) f.note = std::optional<std::string>{};
+  }
+  f.kind = d.text("kind", false);
+  if (f.kind && *f.kind && !one_of(**f.kind, {"todo", "appointment", "birthday", "reminder"})) {
+    d.fail("kind", "The kind is one of todo, appointment, birthday and reminder.");
+  }
+  f.list_id = d.text("list_id", true);
+  f.priority = d.text("priority", false);
+  if (f.priority && *f.priority && !one_of(**f.priority, {"high", "normal", "low"})) {
+    d.fail("priority", "The priority is one of high, normal and low.");
+  }
+  for (auto [key, field] :
+       {std::pair{"due_date", &f.due_date}, std::pair{"focus_date", &f.focus_date}}) {
+    *field = d.text(key, true);
+    if (*field && **field && !util::parse_date(***field))
+      d.fail(key, "A date YYYY-MM-DD is expected.");
+  }
+  f.due_time = d.text("due_time", true);
+  if (f.due_time && *f.due_time && !util::is_clock_time(**f.due_time)) {
+    d.fail("due_time", "A time HH:MM is expected.");
+  }
+  f.remind_before = d.integer("remind_before", true);
+  if (f.remind_before && *f.remind_before &&
+      (**f.remind_before < 0 || **f.remind_before > kRemindBeforeMax)) {
+    d.fail("remind_before", "A reminder is at most a week before.");
+  }
+  f.position = d.integer("position", false);
+  if (const auto* c = body.if_contains("completed")) {
+    if (!c->is_bool())
+      d.fail("completed", "True or false is expected.");
+    else
+      f.completed = c->as_bool();
+  }
+  d.finish();
+  return f;
+}
+
+void apply_fields(Todo& t, const TodoFields& f, const std::string& now) {
+  if (f.title && *f.title) t.title = **f.title;
+  if (f.note) t.note = *f.note;
+  if (f.kind && *f.kind) t.kind = **f.kind;
+  if (f.priority && *f.priority) t.priority = **f.priority;
+  if (f.position && *f.position) t.position = **f.position;
+  if (f.due_date) {
+    t.due_date = *f.due_date;
+    if (!t.due_date) {
+      t.due_time.reset();
+      t.remind_before.reset();
+    }
+  }
+  if (f.due_time) {
+    t.due_time = *f.due_time;
+    if (!t.due_time) t.remind_before.reset();
+  }
+  if (f.remind_before) t.remind_before = *f.remind_before;
+  if (f.focus_date) t.focus_date = *f.focus_date;
+  if (f.completed) {
+    if (!*f.completed)
+      t.completed_at.reset();
+    else if (!t.completed_at)
+      t.completed_at = now;
+  }
+}
+
+void check_todo(const Todo& t, const std::string& today, const TodoFields& sent) {
+  auto fail = [](const char* field, const char* code, const char* message) {
+    throw http::ProblemError(http::validation_failed({{field, {message}}}, code));
+  };
+  if (t.due_time && !t.due_date) fail("due_time", "todo_time_without_day", "A time needs a day.");
+  if (t.remind_before && !t.due_time) {
+    fail("remind_before", "todo_reminder_without_time", "A reminder needs a time.");
+  }
+  if (t.kind == "birthday" && !t.due_date) {
+    fail("due_date", "todo_birthday_without_day", "A birthday needs its day.");
+  }
+  if (t.focus_date && t.kind != "todo") {
+    fail("focus_date", "todo_focus_only_todos", "Only to-dos can stand in “Today only this”.");
+  }
+  const auto first = util::add_days(today, -kMaxDaysAway);
+  const auto last = util::add_days(today, kMaxDaysAway);
+  for (const auto& [field, date, was_sent] :
+       {std::tuple{"due_date", t.due_date, sent.due_date.has_value()},
+        std::tuple{"focus_date", t.focus_date, sent.focus_date.has_value()}}) {
+    if (was_sent && date && (*date < first || *date > last)) {
+      fail(field, "todo_day_out_of_range", "That day is too far away.");
+    }
+  }
+}
+
+}  // namespace qm::todo
