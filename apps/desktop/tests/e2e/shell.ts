@@ -4,10 +4,11 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { chromium, type Browser, type Page } from "@playwright/test";
 
-export const shellProgram = resolve(
-  import.meta.dirname,
-  "../../../../build/apps/desktop/quillmoor",
-);
+const buildDir = resolve(import.meta.dirname, "../../../../build");
+export const shellProgram = join(buildDir, "apps/desktop/quillmoor");
+/** The shell over a folder packed at start, and the bundled fixture app for it. */
+export const fixtureProgram = join(buildDir, "apps/desktop/tests/desktop_fixture_shell");
+export const fixtureWebApp = join(buildDir, "desktop-fixture-web");
 
 /** A user profile of its own: home, settings and data folders. */
 export function freshHome(): string {
@@ -53,9 +54,13 @@ async function waitForDebugger(port: number, exited: Promise<unknown>): Promise<
   }
 }
 
-export async function startShell(home: string, args: string[] = []): Promise<RunningShell> {
+export async function startShell(
+  home: string,
+  args: string[] = [],
+  program = shellProgram,
+): Promise<RunningShell> {
   const port = nextPort++;
-  const child = spawn(shellProgram, args, {
+  const child = spawn(program, args, {
     env: shellEnv(home, port),
     stdio: ["ignore", "ignore", "pipe"],
   });
@@ -131,5 +136,6 @@ declare global {
     __QUILLMOOR__: PageApi;
     __QUILLMOOR_SHELL__?: boolean;
     __events: ShellEvent[];
+    fixture: Promise<Record<string, string>>;
   }
 }

@@ -1,0 +1,43 @@
+// The shell serving a web build packed at start from a folder, for end-to-end
+// tests of what the packer and the app origin do with a bundler's output.
+//
+//   desktop_fixture_shell <web-output-folder>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <cstdio>
+
+#include "app/shell_app.hpp"
+#include "assets/asset_store.hpp"
+#include "platform/platform.hpp"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: desktop_fixture_shell <web-output-folder>\n", stderr);
+    return 2;
+  }
+  qm::shell::register_app_scheme();
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const QDir root(QString::fromLocal8Bit(argv[1]));
+  std::vector<qm::shell::assets::AssetFile> files;
+  QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const auto path = it.next();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    files.push_back({"/" + root.relativeFilePath(path).toStdString(), file.readAll().toStdString()});
+  }
+  const auto packed = qm::shell::assets::pack_asset_store(files, 5);
+  const auto store = qm::shell::assets::AssetStore::open(
+      std::as_bytes(std::span<const char>(packed.data(), packed.size())));
+  const auto config = qm::shell::platform::config_dir();
+  const auto data = qm::shell::platform::local_data_dir();
+  if (!store || !config || !data) return 1;
+
+  qm::shell::ShellApp shell(*store, {*config, *data});
+  shell.set_up(QCoreApplication::arguments());
+  return QApplication::exec();
+}
