@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     const auto path = it.next();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return 1;
-    files.push_back({"/" + root.relativeFilePath(path).toStdString(), file.readAll().toStdString()});
+    files.push_back(
+        {"/" + root.relativeFilePath(path).toStdString(), file.readAll().toStdString()});
   }
   const auto packed = qm::shell::assets::pack_asset_store(files, 5);
   const auto store = qm::shell::assets::AssetStore::open(

@@ -1,5 +1,6 @@
 #include "app/shell_window.hpp"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -79,7 +80,14 @@ ShellWindow::ShellWindow(QString label, const WindowOptions& options, QWebEngine
     page->setBackgroundColor(Qt::transparent);
   }
   view_->setPage(page);
+  // Files dropped on a window must never reach the page: the view and every
+  // widget the engine puts inside it refuse drags.
   view_->setAcceptDrops(false);
+  view_->installEventFilter(this);
+  for (auto* child : view_->findChildren<QWidget*>()) {
+    child->setAcceptDrops(false);
+    child->installEventFilter(this);
+  }
   view_->setContextMenuPolicy(Qt::NoContextMenu);
 
   host_ = std::make_unique<PageHost>(label_, *page, app_);
@@ -117,6 +125,25 @@ void ShellWindow::bring_to_front() {
 
 void ShellWindow::closeEvent(QCloseEvent* event) {
   app_.on_close_requested(*this, *event);
+}
+
+bool ShellWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ChildAdded:
+      if (auto* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
+        static_cast<QWidget*>(child)->setAcceptDrops(false);
+        child->installEventFilter(this);
+      }
+      break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      event->ignore();
+      return true;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void ShellWindow::changeEvent(QEvent* event) {

@@ -53,8 +53,8 @@ test("the main window shows the built web app from the secure app origin under i
   const blocked = await page.evaluate(async () => {
     const script = document.createElement("script");
     script.textContent = "window.__inlineRan = true;";
+    // An allowed inline script would have run during append.
     document.head.append(script);
-    await new Promise((r) => setTimeout(r, 50));
     let evalRan: boolean;
     try {
       evalRan = (0, eval)("true") as boolean;
@@ -64,6 +64,29 @@ test("the main window shows the built web app from the secure app origin under i
     return { inline: "__inlineRan" in window, evalRan };
   });
   expect(blocked).toEqual({ inline: false, evalRan: false });
+
+  // Pictures from a foreign host are refused by the policy; from the service
+  // host they are not (whether the service answers does not matter here).
+  const violations = await page.evaluate(async () => {
+    const seen: string[] = [];
+    const foreign = "https://pictures.example.net/a.png";
+    const refused = new Promise<void>((done) =>
+      document.addEventListener("securitypolicyviolation", (e) => {
+        seen.push(e.blockedURI);
+        if (e.blockedURI === foreign) done();
+      }),
+    );
+    const settled = [foreign, "http://127.0.0.1:8787/b.png"].map((src) => {
+      const picture = new Image();
+      const done = new Promise((r) => (picture.onload = picture.onerror = r));
+      picture.src = src;
+      document.body.append(picture);
+      return done;
+    });
+    await Promise.all([refused, ...settled]);
+    return seen;
+  });
+  expect(violations).toEqual(["https://pictures.example.net/a.png"]);
 
   // A deep link loads the app shell, which then routes on the client.
   await page.goto("app://quillmoor/float/notes");
@@ -134,6 +157,13 @@ test("every command answers, and the vault keeps a token in the keyring", async 
   expect(opened).toContain("only http, https, mailto and tel");
 });
 
+test("started by the system, the main window stays hidden", async () => {
+  shell = await startShell(freshHome(), ["--autostart"]);
+  const page = await shell.page("main");
+  await page.waitForFunction(() => "__QUILLMOOR__" in window);
+  expect(await page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main"))).toBe(false);
+});
+
 test("a second start hands over and ends while the first keeps running", async () => {
   const home = freshHome();
   shell = await startShell(home);
@@ -145,7 +175,8 @@ test("a second start hands over and ends while the first keeps running", async (
 });
 
 test("closing the main window asks the page while the choice is unset, and quits once chosen", async () => {
-  shell = await startShell(freshHome());
+  const home = freshHome();
+  shell = await startShell(home);
   const page = await shell.page("main");
   await page.waitForFunction(() => "__QUILLMOOR__" in window);
   await page.evaluate(async () => {
@@ -157,6 +188,21 @@ test("closing the main window asks the page while the choice is unset, and quits
   await page.waitForFunction(() => window.__events.length === 1);
   expect(await page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main"))).toBe(true);
   expect(shell.process.exitCode).toBeNull();
+
+  // To the tray: closing hides the window; another start brings it back.
+  expect(await invoke(page, "close_choice", { tray: true, now: false })).toEqual({
+    ok: true,
+    value: null,
+  });
+  await page.evaluate(() => window.__QUILLMOOR__.window.close("main"));
+  await expect
+    .poll(() => page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main")))
+    .toBe(false);
+  expect(await startAgain(home, [])).toBe(0);
+  await expect
+    .poll(() => page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main")))
+    .toBe(true);
+  expect(await page.evaluate(() => window.__events.length)).toBe(1);
 
   // Choosing quit changes nothing visible until the next close.
   expect(await invoke(page, "close_choice", { tray: false, now: false })).toEqual({
