@@ -44,6 +44,37 @@ test.describe("component gallery", () => {
     expect(violations).toEqual([]);
   });
 
+  test("controls keep their promises in a real browser", async ({ page }, info) => {
+    await page.goto("/gallery.html?world=quill");
+    const save = page.getByRole("button", { name: "Save changes" });
+    const before = await save.boundingBox();
+    await save.click();
+    await expect(save).toHaveAttribute("aria-busy", "true");
+    expect((await save.boundingBox())?.width).toBe(before?.width);
+
+    const trigger = page.getByRole("button", { name: "Due date February 29, 2028" });
+    await trigger.click();
+    const focusedDay = () => page.evaluate(() => document.activeElement?.getAttribute("data-date"));
+    await expect.poll(focusedDay).toBe("2028-02-29");
+    await page.keyboard.press("Shift+PageUp");
+    await expect.poll(focusedDay).toBe("2027-02-28");
+    await page.keyboard.press("End");
+    await expect.poll(focusedDay).toBe("2027-02-28");
+    await page.keyboard.press("Home");
+    await expect.poll(focusedDay).toBe("2027-02-22");
+    await expect(page.getByText("February 2027")).toBeVisible();
+    await page.screenshot({ path: info.outputPath("gallery-date-picker.png") });
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("Enter");
+    await expect(page.getByRole("button", { name: "Due date February 23, 2027" })).toBeFocused();
+
+    const start = page.getByRole("button", { name: "Start Any day" });
+    await start.click();
+    await expect(page.getByRole("button", { name: "Previous month" })).toBeDisabled();
+    await page.keyboard.press("Escape");
+    await expect(start).toBeFocused();
+  });
+
   test("a ping reaches the other page of the origin but not the writing one", async ({
     context,
   }) => {
