@@ -136,7 +136,7 @@ export function DatePicker(props: DatePickerProps) {
       </Popover.Trigger>
       <Popover.Portal>
         <Popover.Content
-          className="qm-date-panel glass glass--solid"
+          className="qm-date-panel qm-glass qm-glass--solid"
           side="bottom"
           align="start"
           sideOffset={6}
