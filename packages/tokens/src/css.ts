@@ -48,7 +48,9 @@ export function rootDeclarations(): Declarations {
   out.push(["shadow-rgb", shadowRgb], ["warm-white-rgb", warmWhiteRgb]);
   for (const [name, value] of Object.entries(fonts)) out.push([`font-${name}`, value]);
   for (const [name, value] of Object.entries(radii)) out.push([`radius-${name}`, `${value}px`]);
-  for (const [name, value] of Object.entries(spacing)) out.push([`space-${name}`, `${value}px`]);
+  // Spacing is in rem so that the person's text size scales it along with the text.
+  for (const [name, value] of Object.entries(spacing))
+    out.push([`space-${name}`, `${value / 16}rem`]);
   for (const [name, value] of Object.entries(durations))
     out.push([`duration-${name}`, `${value}ms`]);
   for (const [name, value] of Object.entries(easings))

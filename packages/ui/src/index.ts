@@ -42,6 +42,7 @@ export {
   documentTitle,
   type PageHeaderProps,
 } from "./surfaces/PageHeader";
+export { BrandMark, Emblem } from "./surfaces/BrandMark";
 
 export {
   Notice,

@@ -1,5 +1,11 @@
 import { worlds, type World } from "@quillmoor/tokens";
-import { SkipLink, TopBarActionSlot, TopBarSlotProvider, useInterfaceStrings } from "@quillmoor/ui";
+import {
+  BrandMark,
+  SkipLink,
+  TopBarActionSlot,
+  TopBarSlotProvider,
+  useInterfaceStrings,
+} from "@quillmoor/ui";
 import { useState } from "react";
 import { AppearanceSettings, type AppearanceChange } from "../appearance/AppearanceSettings";
 import { ThemeProvider } from "../appearance/ThemeProvider";
@@ -34,7 +40,7 @@ export function Gallery() {
         <SkipLink />
         <div className="qm-gallery qm-page-ground" data-background="charcoal">
           <header className="qm-gallery__bar">
-            <p className="qm-gallery__brand">Quillmoor gallery</p>
+            <BrandMark tagline="Gallery" />
             <div role="group" aria-label={strings.colorWorld} className="qm-gallery__worlds">
               {worlds.map((id) => (
                 <button
