@@ -1,8 +1,20 @@
 import { createRequire } from "node:module";
-import { expect, test } from "@playwright/test";
+import { expect, test, type Page } from "@playwright/test";
 
 const worlds = ["mauve", "forest", "amber", "pearl", "quill"] as const;
 const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
+
+// Entrances fade in; contrast and screenshots are judged once they have settled.
+async function settled(page: Page) {
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity)
+        .map((animation) => animation.finished),
+    ),
+  );
+}
 
 test.describe("component gallery", () => {
   test.use({ viewport: { width: 1280, height: 900 }, reducedMotion: "reduce" });
@@ -18,31 +30,35 @@ test.describe("component gallery", () => {
       await page.waitForFunction(() =>
         Array.from(document.images).every((image) => image.complete),
       );
+      await settled(page);
       await page.screenshot({ path: info.outputPath(`gallery-${world}.png`), fullPage: true });
       expect(errors).toEqual([]);
     });
   }
 
-  test("has no serious accessibility violations", async ({ page }) => {
-    await page.goto("/gallery.html");
-    await expect(page.getByRole("heading", { name: "Buttons" })).toBeVisible();
-    await page.addScriptTag({ path: axePath });
-    const violations = await page.evaluate(async () => {
-      const axe = (
-        window as unknown as { axe: { run: () => Promise<{ violations: AxeViolation[] }> } }
-      ).axe;
-      interface AxeViolation {
-        id: string;
-        impact: string | null;
-        nodes: Array<{ target: string[] }>;
-      }
-      const result = await axe.run();
-      return result.violations
-        .filter((v) => v.impact === "serious" || v.impact === "critical")
-        .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  for (const world of worlds) {
+    test(`has no serious accessibility violations in the ${world} world`, async ({ page }) => {
+      await page.goto(`/gallery.html?world=${world}`);
+      await expect(page.getByRole("heading", { name: "Buttons" })).toBeVisible();
+      await settled(page);
+      await page.addScriptTag({ path: axePath });
+      const violations = await page.evaluate(async () => {
+        const axe = (
+          window as unknown as { axe: { run: () => Promise<{ violations: AxeViolation[] }> } }
+        ).axe;
+        interface AxeViolation {
+          id: string;
+          impact: string | null;
+          nodes: Array<{ target: string[] }>;
+        }
+        const result = await axe.run();
+        return result.violations
+          .filter((v) => v.impact === "serious" || v.impact === "critical")
+          .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+      });
+      expect(violations).toEqual([]);
     });
-    expect(violations).toEqual([]);
-  });
+  }
 
   test("controls keep their promises in a real browser", async ({ page }, info) => {
     await page.goto("/gallery.html?world=quill");
