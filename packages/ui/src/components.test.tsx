@@ -3,8 +3,10 @@ import { useState } from "react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { ProgressBar, RingChart } from "./charts/Progress";
 import { Button } from "./controls/Button";
-import { Field } from "./controls/Field";
 import { DatePicker } from "./date/DatePicker";
+import { ConfirmDialog, Dialog } from "./overlays/Dialog";
+import { Field } from "./controls/Field";
+import { Input } from "./controls/Input";
 
 beforeAll(() => {
   // The popover measures its anchor; jsdom has no layout observers.
@@ -130,5 +132,59 @@ describe("DatePicker", () => {
     expect(focusedDay()).toBe("2028-01-05");
     act(() => screen.getByRole("button", { name: "Wednesday, January 12, 2028" }).click());
     expect(screen.getByRole("button", { name: "Due January 12, 2028" })).toBeTruthy();
+  });
+});
+
+describe("Field", () => {
+  it("wires the control to its description and error and marks it invalid", () => {
+    render(
+      <Field
+        label="E-mail"
+        description="We never share it."
+        error="Enter an e-mail address."
+        required
+      >
+        <Input />
+      </Field>,
+    );
+    const input = screen.getByRole("textbox", { name: "E-mail" });
+    expect(input.getAttribute("aria-invalid")).toBe("true");
+    expect(input.hasAttribute("required")).toBe(true);
+    const described = (input.getAttribute("aria-describedby") ?? "")
+      .split(" ")
+      .map((id) => document.getElementById(id)?.textContent);
+    expect(described).toEqual(["We never share it.", "Enter an e-mail address."]);
+    expect(screen.getByRole("alert").textContent).toBe("Enter an e-mail address.");
+  });
+});
+
+describe("Dialog", () => {
+  it("is named by its title, described by a hidden copy without a description, and closes with Close", () => {
+    const onOpenChange = vi.fn();
+    render(<Dialog open onOpenChange={onOpenChange} title="Rename Topic" />);
+    const dialog = screen.getByRole("dialog", { name: "Rename Topic" });
+    const description = document.getElementById(dialog.getAttribute("aria-describedby") ?? "");
+    expect(description?.textContent).toBe("Rename Topic");
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    expect(onOpenChange).toHaveBeenCalledWith(false);
+  });
+
+  it("offers Cancel and the confirming action", () => {
+    const onConfirm = vi.fn();
+    const onOpenChange = vi.fn();
+    render(
+      <ConfirmDialog
+        open
+        onOpenChange={onOpenChange}
+        title="Delete this habit?"
+        confirmLabel="Delete"
+        tone="danger"
+        onConfirm={onConfirm}
+      />,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+    expect(onConfirm).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    expect(onOpenChange).toHaveBeenCalledWith(false);
   });
 });
