@@ -175,6 +175,20 @@ TEST_F(AssetStoreTest, PolicyHoldsOneHashPerScriptAndTheServiceHost) {
   EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos);
 }
 
+TEST(ContentPolicy, ScriptsWithTheSameBytesShareOneHash) {
+  const auto packed = pack_asset_store({{"/index.html", "<html><head></head></html>"},
+                                        {"/assets/about-1.js", "export default {};"},
+                                        {"/assets/auth-1.js", "export default {};"},
+                                        {"/assets/main.mjs", "import './about-1.js';"},
+                                        {"/assets/style.css", "export default {};"}},
+                                       1);
+  const auto store = *AssetStore::open(as_bytes(packed));
+  const std::vector<std::string> expected{script_hash_source("export default {};"),
+                                          script_hash_source("import './about-1.js';")};
+  EXPECT_EQ(std::vector<std::string>(store.script_hashes().begin(), store.script_hashes().end()),
+            expected);
+}
+
 TEST(ContentPolicy, OriginsAreCutFromAddressesAndOddTextIsDropped) {
   EXPECT_EQ(origin_of("https://API.example.org:8443/api/v1?x=1"), "https://api.example.org:8443");
   EXPECT_EQ(origin_of("http://127.0.0.1:8787"), "http://127.0.0.1:8787");

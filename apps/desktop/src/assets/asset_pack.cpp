@@ -1,6 +1,7 @@
 #include <brotli/encode.h>
 #include <sodium.h>
 
+#include <set>
 #include <stdexcept>
 
 #include "assets/asset_store.hpp"
@@ -72,9 +73,12 @@ std::string pack_asset_store(const std::vector<AssetFile>& files, int brotli_qua
   }
   std::string hashes;
   std::uint32_t hash_count = 0;
+  std::set<std::string> seen;
   for (const auto& f : files) {
     if (!is_script_key(f.key)) continue;
+    // Scripts with the same bytes share one hash; listing it twice adds nothing.
     const auto source = script_hash_source(f.content);
+    if (!seen.insert(source).second) continue;
     put_u32(hashes, strings.size());
     put_u32(hashes, source.size());
     strings += source;

@@ -28,7 +28,8 @@ class AssetStore {
   std::optional<AssetEntry> find(std::string_view key) const;
   std::size_t size() const { return entry_count_; }
   AssetEntry entry(std::size_t index) const;
-  // CSP hash sources ('sha256-…') of every script asset, one each.
+  // CSP hash sources ('sha256-…') of every script asset, one each (scripts
+  // with identical bytes share theirs).
   const std::vector<std::string_view>& script_hashes() const { return script_hashes_; }
 
  private:
@@ -55,7 +56,7 @@ struct AssetFile {
 };
 
 // Packs files into the store layout: Brotli-compressed entries in perfect-hash
-// slot order, and a CSP hash source for every script (.js, .mjs).
+// slot order, and a CSP hash source for every distinct script (.js, .mjs).
 std::string pack_asset_store(const std::vector<AssetFile>& files, int brotli_quality = 11);
 
 // 'sha256-<base64>' for a script's bytes, quotes included.

@@ -20,6 +20,7 @@ test("a bundled app's module scripts, preloads, style sheets, fonts and images l
     lazy: "lazy:shared-chunk",
     other: "other:shared-chunk",
   });
+  expect(await page.evaluate(() => window.evalRan)).toBe(false);
   const loaded = await page.evaluate(async () => {
     const picture = document.getElementById("picture") as HTMLImageElement;
     await picture.decode();

@@ -48,22 +48,18 @@ test("the main window shows the built web app from the secure app origin under i
   expect(policy).toMatch(/script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+;/);
   expect(policy).toContain("connect-src 'self' http://127.0.0.1:8787;");
 
-  // An inline script without a hash and eval are both blocked; the page's own
-  // module scripts ran, or #root would be empty.
-  const blocked = await page.evaluate(async () => {
+  // An inline script without a hash is blocked; the page's own module scripts
+  // ran, or #root would be empty. (String compilation is checked from the
+  // page's own code in the asset test: code sent over the debugging protocol
+  // may compile strings whatever the policy says.)
+  const inlineRan = await page.evaluate(() => {
     const script = document.createElement("script");
     script.textContent = "window.__inlineRan = true;";
     // An allowed inline script would have run during append.
     document.head.append(script);
-    let evalRan: boolean;
-    try {
-      evalRan = (0, eval)("true") as boolean;
-    } catch {
-      evalRan = false;
-    }
-    return { inline: "__inlineRan" in window, evalRan };
+    return "__inlineRan" in window;
   });
-  expect(blocked).toEqual({ inline: false, evalRan: false });
+  expect(inlineRan).toBe(false);
 
   // Pictures from a foreign host are refused by the policy; from the service
   // host they are not (whether the service answers does not matter here).

@@ -137,5 +137,6 @@ declare global {
     __QUILLMOOR_SHELL__?: boolean;
     __events: ShellEvent[];
     fixture: Promise<Record<string, string>>;
+    evalRan: boolean;
   }
 }
