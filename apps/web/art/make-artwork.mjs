@@ -221,8 +221,28 @@ function warmthCircles(candles) {
     .join("");
 }
 
-function drawCandles(scene, p) {
-  return scene.candles.map((c) => (c.y < 120 ? lantern(c, p) : candle(c, p))).join("\n");
+/** An iron bracket under a candle that stands on the wall rather than the table. */
+function sconce(c, p) {
+  const w = Math.max(7, c.core * 0.95);
+  const base = c.y + c.core * 0.35 + Math.max(18, c.pool * 0.3) + 3;
+  return `<path d="M ${c.x - w * 1.3} ${base} h ${w * 2.6} M ${c.x} ${base} q 0 ${w * 1.6} ${w * 1.8} ${w * 2.2}" stroke="${p.woodLight}" stroke-width="${Math.max(2, w * 0.28)}" fill="none" stroke-linecap="round"/>`;
+}
+
+function candlestick(c, base, tableY, p) {
+  const w = Math.max(4, c.core * 0.3);
+  return `<path d="M ${c.x - w / 2} ${base} h ${w} l ${w} ${tableY - base} h ${-3 * w} z" fill="${p.woodLight}"/><ellipse cx="${c.x}" cy="${tableY}" rx="${w * 3}" ry="${w * 0.8}" fill="${p.woodLight}"/>`;
+}
+
+function drawCandles(scene, p, tableY) {
+  return scene.candles
+    .map((c) => {
+      if (c.y < 120) return lantern(c, p);
+      const base = c.y + c.core * 0.35 + Math.max(18, c.pool * 0.3) + 3;
+      if (base >= tableY - 12) return candle(c, p);
+      // Close above the table a candlestick carries it; higher up, a wall sconce.
+      return (base >= tableY - 120 ? candlestick(c, base, tableY, p) : sconce(c, p)) + candle(c, p);
+    })
+    .join("\n");
 }
 
 function hero(world) {
@@ -256,7 +276,7 @@ function hero(world) {
     body += `<path d="M ${lx} ${tableY - 60} q ${(i - 2) * 28} ${-50 - rand() * 40} ${(i - 2) * 46} ${-90 - rand() * 30}" stroke="${p.leaf}" stroke-width="5" fill="none" stroke-linecap="round"/>`;
   }
   body += warmthCircles(scene.candles);
-  body += drawCandles(scene, p);
+  body += drawCandles(scene, p, tableY);
   return svg(width, height, body, commonDefs(p) + warmth(scene.candles, p));
 }
 
@@ -285,7 +305,7 @@ function budgetHero(index) {
     body += `<ellipse cx="${cx}" cy="${tableY + 30 - i * 6}" rx="22" ry="7" fill="#c9a25a" stroke="#8f6a2a" stroke-width="2"/>`;
   }
   body += warmthCircles(scene.candles);
-  body += drawCandles(scene, p);
+  body += drawCandles(scene, p, tableY);
   return svg(width, height, body, commonDefs(p) + warmth(scene.candles, p));
 }
 
