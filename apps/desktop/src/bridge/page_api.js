@@ -2,7 +2,7 @@
 // and the flag `window.__QUILLMOOR_SHELL__` by which the web app knows it runs
 // in the shell. Runs before the page's own scripts; the window's label is
 // written in by the shell when it injects this file.
-/* global window, console, QWebChannel, qt */
+/* global window, document, location, console, Element, URL, QWebChannel, qt */
 (function () {
   "use strict";
   if (window.__QUILLMOOR_SHELL__) return;
@@ -162,6 +162,25 @@
       },
     }),
   });
+
+  // Web, mail and telephone links meant for a new window (a blank target, or
+  // Ctrl- or Shift-clicked) go to the system instead of a window of the app.
+  document.addEventListener(
+    "click",
+    function (event) {
+      if (event.defaultPrevented || event.button !== 0) return;
+      const anchor = event.target instanceof Element ? event.target.closest("a[href]") : null;
+      if (!anchor) return;
+      const url = new URL(anchor.href, location.href);
+      if (!/^(https?|mailto|tel):$/.test(url.protocol)) return;
+      if (anchor.target !== "_blank" && !event.ctrlKey && !event.shiftKey) return;
+      event.preventDefault();
+      call("open_url", [url.href]).catch(function (error) {
+        console.error(error);
+      });
+    },
+    true,
+  );
 
   Object.defineProperty(window, "__QUILLMOOR__", { value: api, enumerable: false });
   Object.defineProperty(window, "__QUILLMOOR_SHELL__", { value: true, enumerable: false });

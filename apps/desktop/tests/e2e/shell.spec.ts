@@ -151,6 +151,33 @@ test("every command answers, and the vault keeps a token in the keyring", async 
     ),
   );
   expect(opened).toContain("only http, https, mailto and tel");
+
+  // Links meant for a new window go to the system; the rest stay in the app.
+  const handedOver = await page.evaluate(() =>
+    [
+      { href: "https://example.org/a", target: "_blank", ctrlKey: false },
+      { href: "mailto:a@example.org", target: "", ctrlKey: true },
+      { href: "https://example.org/b", target: "", ctrlKey: false },
+      { href: "/tools/todo", target: "_blank", ctrlKey: false },
+    ].map(({ href, target, ctrlKey }) => {
+      const link = document.createElement("a");
+      link.href = href;
+      link.target = target;
+      document.body.append(link);
+      let prevented = false;
+      // Runs after the shell's handler; keeps the test page where it is.
+      const record = (event: Event) => {
+        prevented = event.defaultPrevented;
+        event.preventDefault();
+      };
+      document.addEventListener("click", record);
+      link.dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true, ctrlKey }));
+      document.removeEventListener("click", record);
+      link.remove();
+      return prevented;
+    }),
+  );
+  expect(handedOver).toEqual([true, true, false, false]);
 });
 
 test("started by the system, the main window stays hidden", async () => {
@@ -178,6 +205,8 @@ test("closing the main window asks the page while the choice is unset, and quits
   await page.evaluate(async () => {
     window.__events = [];
     await window.__QUILLMOOR__.listen("quill://close-asked", (m) => window.__events.push(m));
+    // The app routes on the client; its page stays reachable across routes.
+    history.pushState(null, "", "/tools/todo");
   });
 
   await page.evaluate(() => window.__QUILLMOOR__.window.close("main"));
