@@ -4,6 +4,7 @@
 import { api } from "../api/api";
 import { ApiError, isApiError } from "../api/errors";
 import type { ProblemDetails } from "../api/errors";
+import { canBatchPath, normaliseMutationPath } from "../outbox/batchable";
 import { createOutbox } from "../outbox/engine";
 import { newId } from "../outbox/newId";
 import { createFallbackStorage } from "../outbox/storage";
@@ -30,37 +31,12 @@ export function setSyncHandlers(next: SyncHandlers): () => void {
   };
 }
 
-const batchRoots = [
-  "/habits",
-  "/finance",
-  "/dashboard",
-  "/study",
-  "/study-log",
-  "/wins",
-  "/burn",
-  "/todo",
-  "/pocket",
-  "/gifts",
-  "/cornell",
-];
-
-/** A service path as the client takes it: one leading slash, no versioned prefix. */
-export function normaliseMutationPath(path: string): string {
-  return `/${path.replace(/^\/+/, "").replace(/^api\/v1\//, "")}`;
-}
-
-/** Whether the service takes this write in a batch; everything else goes on its own. */
-export function canBatchPath(path: string): boolean {
-  const normalised = normaliseMutationPath(path);
-  return batchRoots.some((root) => normalised === root || normalised.startsWith(`${root}/`));
-}
-
 function problemBody(problem: ProblemDetails): Record<string, unknown> {
   const { extensions, ...members } = problem;
   return { ...extensions, ...members };
 }
 
-async function sendBatch(mutations: WireMutation[]): Promise<DeliveryResult[]> {
+export async function sendBatch(mutations: WireMutation[]): Promise<DeliveryResult[]> {
   const answer = await api.post<{ data?: unknown }>("/sync/mutations", { mutations });
   if (!Array.isArray(answer?.data)) {
     throw new ApiError({ status: 200, code: "unexpected_response" });
@@ -68,7 +44,7 @@ async function sendBatch(mutations: WireMutation[]): Promise<DeliveryResult[]> {
   return answer.data as DeliveryResult[];
 }
 
-async function sendDirect(mutation: WireMutation): Promise<DeliveryResult> {
+export async function sendDirect(mutation: WireMutation): Promise<DeliveryResult> {
   try {
     const answer = await api.request(normaliseMutationPath(mutation.path), {
       method: mutation.method,
