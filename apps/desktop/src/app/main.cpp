@@ -44,6 +44,7 @@ int run(int argc, char** argv) {
   qm::shell::ShellApp shell(*store, {*config, *data});
   QObject::connect(&instance, &qm::shell::SingleInstance::arguments_received, &shell,
                    &qm::shell::ShellApp::on_second_start);
+  qm::shell::platform::quit_on_termination_request(shell, [&shell] { shell.quit(); });
   // 10. Set-up, then the event loop.
   shell.set_up(arguments);
   return QApplication::exec();

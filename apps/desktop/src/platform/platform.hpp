@@ -4,8 +4,10 @@
 // Linux builds use platform/linux, Windows builds platform/windows.
 
 #include <QString>
+#include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace qm::shell::platform {
@@ -27,5 +29,9 @@ void apply_glass_frame(QWidget& window);
 std::optional<QString> enable_autostart(const QString& program);
 std::optional<QString> disable_autostart();
 bool autostart_enabled();
+
+// Asks `quit` (on the event loop) when the system asks the process to end, so
+// that it ends the orderly way and keeps its window state.
+void quit_on_termination_request(QObject& context, std::function<void()> quit);
 
 }  // namespace qm::shell::platform

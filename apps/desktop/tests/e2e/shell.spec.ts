@@ -185,6 +185,9 @@ test("started by the system, the main window stays hidden", async () => {
   const page = await shell.page("main");
   await page.waitForFunction(() => "__QUILLMOOR__" in window);
   expect(await page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main"))).toBe(false);
+  // Asked by the system to end, it ends in order.
+  shell.process.kill("SIGTERM");
+  expect(await shell.exited).toBe(0);
 });
 
 test("a second start hands over and ends while the first keeps running", async () => {

@@ -1,8 +1,13 @@
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <csignal>
 
 #include "app/app_identity.hpp"
 #include "platform/platform.hpp"
@@ -38,7 +43,35 @@ QString exec_quoted(const QString& program) {
   return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
+// The write end of the pipe from the signal handler to the event loop.
+int termination_pipe[2] = {-1, -1};
+
+extern "C" void on_termination_signal(int) {
+  const char byte = 1;
+  // Only async-signal-safe work here: one byte into the pipe.
+  [[maybe_unused]] const auto written = ::write(termination_pipe[0], &byte, 1);
+}
+
 }  // namespace
+
+void quit_on_termination_request(QObject& context, std::function<void()> quit) {
+  if (termination_pipe[0] != -1) return;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, termination_pipe) != 0) return;
+  // Parented to the context, so it lives exactly as long as the shell.
+  auto* notifier = new QSocketNotifier(termination_pipe[1], QSocketNotifier::Read, &context);
+  QObject::connect(notifier, &QSocketNotifier::activated, &context, [quit = std::move(quit)] {
+    char byte = 0;
+    [[maybe_unused]] const auto got = ::read(termination_pipe[1], &byte, 1);
+    quit();
+  });
+  struct sigaction action {};
+  action.sa_handler = on_termination_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
+}
 
 std::optional<QString> config_dir() {
   return xdg_folder(QStandardPaths::GenericConfigLocation);

@@ -52,4 +52,9 @@ bool autostart_enabled() {
   return win32::has_run_entry(kRunEntryName);
 }
 
+void quit_on_termination_request(QObject&, std::function<void()>) {
+  // Windows ends a windowed program through its windows (session end, close
+  // messages), which the application already answers in order.
+}
+
 }  // namespace qm::shell::platform
