@@ -41,6 +41,14 @@ test("the main window shows the built web app from the secure app origin under i
   expect(await page.evaluate(() => window.isSecureContext)).toBe(true);
   expect(await page.evaluate(() => window.__QUILLMOOR_SHELL__)).toBe(true);
   expect(await page.evaluate(() => Object.isFrozen(window.__QUILLMOOR__))).toBe(true);
+  // First start: the configured size, centred on the 1600 × 1000 screen.
+  expect(await page.title()).toBe("Quillmoor");
+  expect(
+    await page.evaluate(async () => ({
+      size: await window.__QUILLMOOR__.window.innerSize("main"),
+      position: await window.__QUILLMOOR__.window.outerPosition("main"),
+    })),
+  ).toEqual({ size: { width: 1280, height: 832 }, position: { x: 160, y: 84 } });
 
   const policy = await page.evaluate(() =>
     document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.getAttribute("content"),
@@ -151,6 +159,17 @@ test("every command answers, and the vault keeps a token in the keyring", async 
     ),
   );
   expect(opened).toContain("only http, https, mailto and tel");
+
+  // Start with the system: an entry that starts the program with --autostart.
+  const autostart = await page.evaluate(async () => {
+    const api = window.__QUILLMOOR__.autostart;
+    const before = await api.isEnabled();
+    await api.enable();
+    const enabled = await api.isEnabled();
+    await api.disable();
+    return [before, enabled, await api.isEnabled()];
+  });
+  expect(autostart).toEqual([false, true, false]);
 
   // Links meant for a new window go to the system; the rest stay in the app.
   const handedOver = await page.evaluate(() =>

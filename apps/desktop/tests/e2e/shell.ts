@@ -129,6 +129,11 @@ interface PageApi {
     outerPosition(label?: string): Promise<{ x: number; y: number }>;
   };
   opener: { openUrl(url: string): Promise<unknown> };
+  autostart: {
+    enable(): Promise<unknown>;
+    disable(): Promise<unknown>;
+    isEnabled(): Promise<boolean>;
+  };
 }
 
 declare global {
