@@ -250,6 +250,13 @@ test("closing the main window asks the page while the choice is unset, and quits
     .poll(() => page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main")))
     .toBe(true);
   expect(await page.evaluate(() => window.__events.length)).toBe(1);
+  // Chosen with "now", the tray choice hides the window at once.
+  expect(await invoke(page, "close_choice", { tray: true, now: true })).toEqual({
+    ok: true,
+    value: null,
+  });
+  expect(await page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main"))).toBe(false);
+  await page.evaluate(() => window.__QUILLMOOR__.window.show("main"));
 
   // Choosing quit changes nothing visible until the next close.
   expect(await invoke(page, "close_choice", { tray: false, now: false })).toEqual({

@@ -122,6 +122,7 @@ interface PageApi {
     create(label: string, options: Record<string, unknown>): Promise<unknown>;
     exists(label: string): Promise<boolean>;
     close(label?: string): Promise<unknown>;
+    show(label?: string): Promise<unknown>;
     isVisible(label?: string): Promise<boolean>;
     setSize(width: number, height: number, label?: string): Promise<unknown>;
     setPosition(x: number, y: number, label?: string): Promise<unknown>;
