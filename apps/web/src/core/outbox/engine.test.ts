@@ -127,6 +127,18 @@ describe("delivery order", () => {
       { kind: "batch", ids: ["b", "c"] },
     ]);
   });
+  it("counts again when another page has delivered this page's entries meanwhile", async () => {
+    const h = harness({ online: false });
+    await h.enqueue("a");
+    expect(h.outbox.getSnapshot().pending).toBe(1);
+    // The other page drains the shared queue under the lock first.
+    await h.storage.remove((await h.storage.pending(10)).map((entry) => entry.seq));
+    h.outbox.setOnline(true);
+    await settle();
+    expect(h.deliveries).toEqual([]);
+    expect(h.outbox.getSnapshot().pending).toBe(0);
+    expect(connectionState(h.outbox.getSnapshot())).toBe("online");
+  });
 });
 
 describe("batch answers", () => {

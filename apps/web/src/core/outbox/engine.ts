@@ -190,6 +190,10 @@ export function createOutbox(settings: OutboxSettings): Outbox {
       if (!snapshot.online || snapshot.authRequired || retryTimer !== undefined) return;
       const { entries, direct } = await nextDelivery();
       if (entries.length === 0) {
+        // Another page may have delivered this page's entries under the
+        // shared lock: without a fresh count this page would show them as
+        // waiting, and hold back its change feed, for good.
+        await readCounts();
         failures = 0;
         if (snapshot.nextRetryAt !== null) update({ nextRetryAt: null });
         const applied = appliedSinceDrain;
