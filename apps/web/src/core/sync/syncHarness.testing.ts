@@ -1,0 +1,77 @@
+// Loaded into a page of the real web origin by the end-to-end tests: the
+// page's own outbox and change feed, wired to a query cache the way the app
+// root wires them, and a few handles the tests drive them through.
+import { QueryObserver } from "@tanstack/react-query";
+import { api } from "../api/api";
+import { newId } from "../outbox/newId";
+import { createAppSyncHandlers } from "./appHandlers";
+import type { SyncToast } from "./appHandlers";
+import { createAppQueryClient } from "./queryClient";
+import { changeFeed, outbox, setSyncHandlers, startSync, submitMutation } from "./sync";
+
+interface DeliveryLog {
+  batches: { ids: string[]; start: number; end: number }[];
+}
+
+const log: DeliveryLog = { batches: [] };
+const toasts: SyncToast[] = [];
+
+// Holds every batch open for a moment so that two pages draining at once
+// would be caught overlapping.
+const platformFetch = window.fetch.bind(window);
+window.fetch = async (input, init) => {
+  const url = typeof input === "string" ? input : input instanceof URL ? input.href : input.url;
+  if (!url.endsWith("/api/v1/sync/mutations")) return platformFetch(input, init);
+  const body = JSON.parse(String(init?.body ?? "{}")) as { mutations?: { mutation_id: string }[] };
+  const start = performance.timeOrigin + performance.now();
+  try {
+    const response = await platformFetch(input, init);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    return response;
+  } finally {
+    log.batches.push({
+      ids: (body.mutations ?? []).map((m) => m.mutation_id),
+      start,
+      end: performance.timeOrigin + performance.now(),
+    });
+  }
+};
+
+const queryClient = createAppQueryClient();
+setSyncHandlers(
+  createAppSyncHandlers({
+    queryClient,
+    showToast: (toast) => toasts.push(toast),
+    fetchAccount: async () => (await api.get<{ data?: unknown }>("/me"))?.data ?? null,
+  }),
+);
+
+/** Shows the to-do board the way a page would, once signed in. */
+function watchBoard(): void {
+  const board = new QueryObserver(queryClient, {
+    queryKey: ["todo"],
+    queryFn: async () => (await api.get<{ data: unknown }>("/todo"))?.data,
+  });
+  board.subscribe(() => undefined);
+}
+
+const harness = {
+  api,
+  outbox,
+  changeFeed,
+  submitMutation,
+  newId,
+  log,
+  toasts,
+  startSync,
+  watchBoard,
+  board: () => queryClient.getQueryData(["todo"]),
+};
+
+declare global {
+  interface Window {
+    qmSync: typeof harness;
+  }
+}
+
+window.qmSync = harness;

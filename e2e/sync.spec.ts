@@ -1,0 +1,237 @@
+// The outbox and the change feed in real pages against the real service:
+// writes made offline survive a reload and arrive exactly once, two pages of
+// the app never drain at the same time, and one page learns another's change.
+import { resolve } from "node:path";
+import { expect, test } from "@playwright/test";
+import type { Page } from "@playwright/test";
+import { build } from "vite";
+import type { ApiClient } from "../apps/web/src/core/api/client";
+import type { SubmitMutation } from "../apps/web/src/core/outbox/submit";
+import type { OutboxSnapshot } from "../apps/web/src/core/outbox/types";
+import type { PullResult } from "../apps/web/src/core/sync/feed";
+
+// What the page harness (apps/web/src/core/sync/syncHarness.testing.ts) hands out.
+interface SyncHandle {
+  api: ApiClient;
+  outbox: { getSnapshot(): OutboxSnapshot };
+  changeFeed: { pull(): Promise<PullResult> };
+  submitMutation: SubmitMutation;
+  newId(): string;
+  log: { batches: { ids: string[]; start: number; end: number }[] };
+  startSync(): void;
+  watchBoard(): void;
+  board(): unknown;
+}
+
+declare global {
+  interface Window {
+    qmSync: SyncHandle;
+  }
+}
+
+const appRoot = resolve(import.meta.dirname, "../apps/web");
+let harnessCode = "";
+
+test.beforeAll(async () => {
+  const output = await build({
+    configFile: false,
+    root: appRoot,
+    logLevel: "silent",
+    define: {
+      // Library builds leave this to the host; a page has no `process`.
+      "process.env.NODE_ENV": JSON.stringify("production"),
+      __QM_BUILD_CONFIG__: JSON.stringify({
+        apiUrl: "http://127.0.0.1:8797",
+        version: "0.1.0",
+        mode: "e2e",
+      }),
+    },
+    build: {
+      write: false,
+      minify: false,
+      lib: {
+        entry: resolve(appRoot, "src/core/sync/syncHarness.testing.ts"),
+        formats: ["iife"],
+        name: "qmSyncHarness",
+        fileName: "harness",
+      },
+    },
+  });
+  const results = Array.isArray(output) ? output : [output];
+  for (const result of results) {
+    if (!("output" in result)) continue;
+    for (const chunk of result.output) if (chunk.type === "chunk") harnessCode += chunk.code;
+  }
+  expect(harnessCode).not.toBe("");
+});
+
+interface Todo {
+  id: string;
+  title: string;
+}
+
+interface Board {
+  todos: Todo[];
+}
+
+async function openPage(page: Page): Promise<void> {
+  await page.goto("/");
+  await page.addScriptTag({ content: harnessCode });
+  await page.waitForFunction(() => "qmSync" in window);
+}
+
+function register(page: Page): Promise<void> {
+  const email = `sync-${Date.now()}-${Math.random().toString(36).slice(2, 8)}@example.test`;
+  return page.evaluate(async (address) => {
+    await window.qmSync.api.post("/auth/register", {
+      name: "Ada",
+      email: address,
+      password: "a calm and long password",
+      password_confirmation: "a calm and long password",
+      locale: "en",
+      timezone: "Europe/Berlin",
+      accept_terms: true,
+    });
+  }, email);
+}
+
+function start(page: Page): Promise<void> {
+  return page.evaluate(async () => {
+    window.qmSync.startSync();
+    window.qmSync.watchBoard();
+  });
+}
+
+function snapshot(page: Page) {
+  return page.evaluate(() => window.qmSync.outbox.getSnapshot());
+}
+
+function serviceBoard(page: Page): Promise<Board> {
+  return page.evaluate(
+    async () => ((await window.qmSync.api.get<{ data: Board }>("/todo")) as { data: Board }).data,
+  );
+}
+
+function queueTodos(
+  page: Page,
+  titles: string[],
+): Promise<{ id: string; mutationId: string; queued: boolean }[]> {
+  return page.evaluate(async (names) => {
+    const made: { id: string; mutationId: string; queued: boolean }[] = [];
+    for (const title of names) {
+      const id = window.qmSync.newId();
+      const mutationId = window.qmSync.newId();
+      const { queued } = await window.qmSync.submitMutation({
+        mutationId,
+        method: "PUT",
+        path: `/todo/todos/${id}`,
+        body: { title },
+        label: "To-do list",
+        invalidate: [["todo"]],
+      });
+      made.push({ id, mutationId, queued });
+    }
+    return made;
+  }, titles);
+}
+
+test("changes made offline survive a reload and arrive exactly once", async ({ page, context }) => {
+  await openPage(page);
+  await register(page);
+  await start(page);
+  await expect.poll(async () => (await snapshot(page)).ready).toBe(true);
+
+  await context.setOffline(true);
+  const made = await queueTodos(page, ["Water the fern", "Call Ada", "Fix the gate"]);
+  expect(made.every((todo) => todo.queued)).toBe(true);
+  expect(await snapshot(page)).toMatchObject({ online: false, pending: 3 });
+
+  // Back online, the first delivery reaches the service but its answer is
+  // lost: the service has applied the writes, the page does not know.
+  let reachedService!: () => void;
+  const firstDelivery = new Promise<void>((done) => (reachedService = done));
+  let deliveries = 0;
+  await page.route("**/api/v1/sync/mutations", async (route) => {
+    deliveries += 1;
+    if (deliveries === 1) {
+      await route.fetch();
+      reachedService();
+    }
+    await route.abort("internetdisconnected");
+  });
+  await context.setOffline(false);
+  await firstDelivery;
+
+  await page.reload();
+  await page.addScriptTag({ content: harnessCode });
+  await page.waitForFunction(() => "qmSync" in window);
+  await start(page);
+  await expect.poll(async () => (await snapshot(page)).pending).toBe(3);
+
+  await page.unroute("**/api/v1/sync/mutations");
+  await context.setOffline(true);
+  await context.setOffline(false);
+  await expect.poll(async () => (await snapshot(page)).pending).toBe(0);
+  expect(await snapshot(page)).toMatchObject({ failed: [], authRequired: false });
+
+  const board = await serviceBoard(page);
+  const ids = made.map((todo) => todo.id);
+  expect(
+    board.todos
+      .filter((todo) => ids.includes(todo.id))
+      .map((todo) => todo.title)
+      .sort(),
+  ).toEqual(["Call Ada", "Fix the gate", "Water the fern"]);
+  expect(board.todos.filter((todo) => ids.includes(todo.id))).toHaveLength(3);
+  // The page's cached board is the service's board.
+  await expect.poll(() => page.evaluate(() => window.qmSync.board())).toEqual(board);
+});
+
+test("two pages never drain at once and each learns the other's changes", async ({ context }) => {
+  const first = await context.newPage();
+  const second = await context.newPage();
+  await openPage(first);
+  await register(first);
+  await openPage(second);
+  await start(first);
+  await start(second);
+  await expect.poll(async () => (await snapshot(second)).ready).toBe(true);
+  // Teach the second page where the feed stands before the first page writes.
+  await expect
+    .poll(() => second.evaluate(async () => (await window.qmSync.changeFeed.pull()).status))
+    .toBe("applied");
+
+  await context.setOffline(true);
+  const fromFirst = await queueTodos(first, ["From the first page"]);
+  const fromSecond = await queueTodos(second, ["From the second page"]);
+  await context.setOffline(false);
+  await expect
+    .poll(async () => (await snapshot(first)).pending + (await snapshot(second)).pending)
+    .toBe(0);
+
+  const batches = [
+    ...(await first.evaluate(() => window.qmSync.log.batches)),
+    ...(await second.evaluate(() => window.qmSync.log.batches)),
+  ].sort((a, b) => a.start - b.start);
+  for (let index = 1; index < batches.length; index += 1) {
+    expect(batches[index]?.start).toBeGreaterThanOrEqual(batches[index - 1]?.end ?? 0);
+  }
+  const sent = batches.flatMap((batch) => batch.ids).sort();
+  expect(sent).toEqual([fromFirst[0]?.mutationId, fromSecond[0]?.mutationId].sort());
+
+  // A direct write from the first page reaches the second through the feed.
+  const [direct] = await queueTodos(first, ["Written while both are open"]);
+  expect(direct?.queued).toBe(false);
+  const learned = await second.evaluate(async () => window.qmSync.changeFeed.pull());
+  expect(learned.status).toBe("applied");
+  const rows = learned.status === "applied" ? (learned.changes.todos ?? []) : [];
+  expect(rows.map((row) => [row.id, row.title])).toContainEqual([
+    direct?.id,
+    "Written while both are open",
+  ]);
+  // The first page wrote it itself: its own feed leaves the echo out.
+  const echo = await first.evaluate(async () => window.qmSync.changeFeed.pull());
+  expect(
+    echo.status === "applied" ? (echo.changes.todos ?? []).map((row) => row.id) : [],
+  ).not.toContain(direct?.id);
+});
