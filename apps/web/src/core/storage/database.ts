@@ -24,7 +24,8 @@ export interface QuillmoorSchema extends DBSchema {
 
 export type QuillmoorDatabase = IDBPDatabase<QuillmoorSchema>;
 
-export function openQuillmoorDatabase(): Promise<QuillmoorDatabase> {
+/** Opens the database; a platform without IndexedDB yields a rejection, never a throw. */
+export async function openQuillmoorDatabase(): Promise<QuillmoorDatabase> {
   return openDB<QuillmoorSchema>(databaseName, databaseVersion, {
     upgrade(db) {
       const outbox = db.createObjectStore("outbox", { keyPath: "seq", autoIncrement: true });

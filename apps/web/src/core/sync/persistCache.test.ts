@@ -91,7 +91,10 @@ describe("persisted query cache", () => {
       queryFn: () => ({ url: "secret" }),
       meta: { persist: false },
     });
-    await persistQueryClientSave(cachePersistOptions(source, persister, config));
+    await persistQueryClientSave({
+      ...cachePersistOptions(persister, config),
+      queryClient: source,
+    });
     await vi.advanceTimersByTimeAsync(0);
     const saved = JSON.parse(must(texts.get(queryCacheKey))) as PersistedClient;
     expect(saved.buster).toBe("0.1.0:2026-10-29:http://127.0.0.1:8797");
@@ -102,7 +105,7 @@ describe("persisted query cache", () => {
       texts.set(queryCacheKey, JSON.stringify(saved));
       const target = new QueryClient();
       await persistQueryClientRestore({
-        ...cachePersistOptions(target, persister, {
+        ...cachePersistOptions(persister, {
           ...config,
           apiUrl: options.buster ?? config.apiUrl,
         }),

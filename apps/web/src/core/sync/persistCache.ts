@@ -3,7 +3,7 @@ import type {
   Persister,
   PersistQueryClientOptions,
 } from "@tanstack/query-persist-client-core";
-import type { Query, QueryClient } from "@tanstack/react-query";
+import type { Query } from "@tanstack/react-query";
 import type { AppConfig } from "../config";
 import { queryKeptMs } from "./queryClient";
 
@@ -128,12 +128,10 @@ export function createCachePersister(options: PersisterOptions): Persister & {
 
 /** What the app root hands to the persisting provider. */
 export function cachePersistOptions(
-  queryClient: QueryClient,
   persister: Persister,
   config: Pick<AppConfig, "version" | "mockApi" | "apiUrl">,
-): PersistQueryClientOptions {
+): Omit<PersistQueryClientOptions, "queryClient"> {
   return {
-    queryClient,
     persister,
     maxAge: queryKeptMs,
     buster: cacheBuster(config),
