@@ -337,4 +337,9 @@ test("pages talk through the shell, and a floating window keeps its geometry acr
   }));
   expect(restored).toEqual({ size: { width: 300, height: 400 }, position: { x: 100, y: 120 } });
   expect(existsSync(join(home, "data", "app.quillmoor.desktop", "webview"))).toBe(true);
+
+  // Quitting by closing the main window ends the process with a floating window open.
+  await invoke(again, "close_choice", { tray: false, now: false });
+  void again.evaluate(() => window.__QUILLMOOR__.window.close("main")).catch(() => undefined);
+  expect(await shell.exited).toBe(0);
 });
