@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/errors";
+import { createCursorStore, cursorKey } from "./cursorStore";
 import { bootstrapCursor, createChangeFeed, maxPagesPerPull } from "./feed";
 import type { ChangeFeedSettings, ChangePage, ChangesByTable } from "./feed";
 
@@ -198,5 +199,49 @@ describe("pull kinds", () => {
     await expect(running).resolves.toEqual({ status: "skipped" });
     expect(h.applied).toEqual([]);
     expect(h.cursor()).toBeNull();
+  });
+});
+
+describe("cursor store", () => {
+  function sharedStore(fail = false) {
+    const texts = new Map<string, string>();
+    return {
+      texts,
+      store: {
+        read: (key: string) =>
+          fail ? Promise.reject(new Error("gone")) : Promise.resolve(texts.get(key)),
+        write: (key: string, value: string) => {
+          if (fail) return Promise.reject(new Error("gone"));
+          texts.set(key, value);
+          return Promise.resolve();
+        },
+        remove: (key: string) => {
+          texts.delete(key);
+          return Promise.resolve();
+        },
+      },
+    };
+  }
+
+  it("starts a page where the device stopped, then follows the page's own position", async () => {
+    const shared = sharedStore();
+    shared.texts.set(cursorKey, t(1));
+    const first = createCursorStore(shared.store);
+    const second = createCursorStore(shared.store);
+    expect(await second.get()).toBe(t(1));
+    // The first window pulls past its own write: the second still gets that write.
+    await first.set(t(5));
+    expect(await second.get()).toBe(t(1));
+    expect(await createCursorStore(shared.store).get()).toBe(t(5));
+    await second.set(null);
+    expect(await second.get()).toBeNull();
+    expect(shared.texts.has(cursorKey)).toBe(false);
+  });
+
+  it("keeps the position in memory when the database fails", async () => {
+    const cursor = createCursorStore(sharedStore(true).store);
+    expect(await cursor.get()).toBeNull();
+    await cursor.set(t(3));
+    expect(await cursor.get()).toBe(t(3));
   });
 });

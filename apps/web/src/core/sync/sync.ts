@@ -12,7 +12,8 @@ import { createSubmitMutation } from "../outbox/submit";
 import type { DeliveryResult, OutboxEntry, WireMutation } from "../outbox/types";
 import { getDatabase, readKv, removeKv, writeKv } from "../storage/database";
 import { createChangeFeed } from "./feed";
-import type { ChangePage, ChangesByTable, CursorStore } from "./feed";
+import type { ChangePage, ChangesByTable } from "./feed";
+import { createCursorStore } from "./cursorStore";
 
 export interface SyncHandlers {
   onRejected?: (entry: OutboxEntry) => void;
@@ -84,37 +85,10 @@ function browserOnline(): boolean {
   return typeof navigator === "undefined" || navigator.onLine !== false;
 }
 
-const cursorKey = "sync.changes.cursor";
-
-/** The feed's cursor in the database, with the last value kept for when the database fails. */
-function createCursorStore(): CursorStore {
-  let remembered: string | null | undefined;
-  return {
-    async get() {
-      try {
-        const stored = (await readKv(cursorKey)) ?? null;
-        remembered = stored;
-        return stored;
-      } catch {
-        return remembered ?? null;
-      }
-    },
-    async set(cursor) {
-      remembered = cursor;
-      try {
-        if (cursor === null) await removeKv(cursorKey);
-        else await writeKv(cursorKey, cursor);
-      } catch {
-        // Kept in memory; the next pull may ask for a little more than needed.
-      }
-    },
-  };
-}
-
 export const changeFeed = createChangeFeed({
   fetchPage: async (since) =>
     (await api.get<ChangePage>("/sync/changes", { query: { since } })) ?? {},
-  cursor: createCursorStore(),
+  cursor: createCursorStore({ read: readKv, write: writeKv, remove: removeKv }),
   apply: (changes) => handlers.onChanges?.(changes),
   canPull: () => {
     const snapshot = outbox.getSnapshot();
