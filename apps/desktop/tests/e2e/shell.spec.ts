@@ -343,3 +343,20 @@ test("pages talk through the shell, and a floating window keeps its geometry acr
   void again.evaluate(() => window.__QUILLMOOR__.window.close("main")).catch(() => undefined);
   expect(await shell.exited).toBe(0);
 });
+
+test("when the main page cannot be asked, closing the main window ends the process", async () => {
+  shell = await startShell(freshHome());
+  const main = await shell.page("main");
+  await main.waitForFunction(() => "__QUILLMOOR__" in window);
+  await main.evaluate(() =>
+    window.__QUILLMOOR__.window.create("float-capture", { width: 300, height: 200, visible: true }),
+  );
+  const capture = await shell.page("float-capture");
+  await capture.waitForFunction(() => "__QUILLMOOR__" in window);
+
+  // The main page no longer shows the app, so nobody there can answer; a
+  // window nobody can close is worse than ending the program.
+  await main.goto("about:blank");
+  void capture.evaluate(() => window.__QUILLMOOR__.window.close("main")).catch(() => undefined);
+  expect(await shell.exited).toBe(0);
+});
