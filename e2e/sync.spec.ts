@@ -17,7 +17,10 @@ interface SyncHandle {
   changeFeed: { pull(): Promise<PullResult> };
   submitMutation: SubmitMutation;
   newId(): string;
-  log: { batches: { ids: string[]; start: number; end: number }[] };
+  log: {
+    batches: { ids: string[]; start: number; end: number }[];
+    learned: { table: string; id: string }[];
+  };
   startSync(): void;
   watchBoard(): void;
   board(): unknown;
@@ -220,18 +223,18 @@ test("two pages never drain at once and each learns the other's changes", async 
   expect(sent).toEqual([fromFirst[0]?.mutationId, fromSecond[0]?.mutationId].sort());
 
   // A direct write from the first page reaches the second through the feed.
+  // Any pull the drains started has settled first, so the echo test below
+  // is about the write's own answer.
+  await first.evaluate(async () => void (await window.qmSync.changeFeed.pull()));
   const [direct] = await queueTodos(first, ["Written while both are open"]);
   expect(direct?.queued).toBe(false);
-  const learned = await second.evaluate(async () => window.qmSync.changeFeed.pull());
-  expect(learned.status).toBe("applied");
-  const rows = learned.status === "applied" ? (learned.changes.todos ?? []) : [];
-  expect(rows.map((row) => [row.id, row.title])).toContainEqual([
-    direct?.id,
-    "Written while both are open",
-  ]);
+  const learnedBy = (page: Page) =>
+    page.evaluate(async () => {
+      await window.qmSync.changeFeed.pull();
+      return window.qmSync.log.learned;
+    });
+  await expect.poll(() => learnedBy(second)).toContainEqual({ table: "todos", id: direct?.id });
   // The first page wrote it itself: its own feed leaves the echo out.
-  const echo = await first.evaluate(async () => window.qmSync.changeFeed.pull());
-  expect(
-    echo.status === "applied" ? (echo.changes.todos ?? []).map((row) => row.id) : [],
-  ).not.toContain(direct?.id);
+  const ownLearned = await learnedBy(first);
+  expect(ownLearned.map((row) => row.id)).not.toContain(direct?.id);
 });

@@ -11,9 +11,10 @@ import { changeFeed, outbox, setSyncHandlers, startSync, submitMutation } from "
 
 interface DeliveryLog {
   batches: { ids: string[]; start: number; end: number }[];
+  learned: { table: string; id: string }[];
 }
 
-const log: DeliveryLog = { batches: [] };
+const log: DeliveryLog = { batches: [], learned: [] };
 const toasts: SyncToast[] = [];
 
 // Holds every batch open for a moment so that two pages draining at once
@@ -38,13 +39,21 @@ window.fetch = async (input, init) => {
 };
 
 const queryClient = createAppQueryClient();
-setSyncHandlers(
-  createAppSyncHandlers({
-    queryClient,
-    showToast: (toast) => toasts.push(toast),
-    fetchAccount: async () => (await api.get<{ data?: unknown }>("/me"))?.data ?? null,
-  }),
-);
+const handlers = createAppSyncHandlers({
+  queryClient,
+  showToast: (toast) => toasts.push(toast),
+  fetchAccount: async () => (await api.get<{ data?: unknown }>("/me"))?.data ?? null,
+});
+setSyncHandlers({
+  ...handlers,
+  // Remembers every row the feed handed on, whichever pull brought it.
+  onChanges: (changes) => {
+    for (const [table, rows] of Object.entries(changes)) {
+      for (const row of rows) log.learned.push({ table, id: String(row.id) });
+    }
+    return handlers.onChanges?.(changes);
+  },
+});
 
 /** Shows the to-do board the way a page would, once signed in. */
 function watchBoard(): void {
