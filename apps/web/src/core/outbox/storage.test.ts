@@ -2,7 +2,13 @@ import { must } from "./must.testing";
 import "fake-indexeddb/auto";
 import { IDBFactory } from "fake-indexeddb";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { openQuillmoorDatabase } from "../storage/database";
+import {
+  getDatabase,
+  openQuillmoorDatabase,
+  readKv,
+  wipeLocalData,
+  writeKv,
+} from "../storage/database";
 import { createIdMaker } from "./newId";
 import {
   createDatabaseStorage,
@@ -133,5 +139,16 @@ describe("newId", () => {
     const ids = new Set(Array.from({ length: 1000 }, make));
     expect(ids.size).toBe(1000);
     for (const id of ids) expect(id).toMatch(pattern);
+  });
+});
+
+describe("local database", () => {
+  it("wiping empties the queue and the key-value table", async () => {
+    await writeKv("sync.changes.cursor", "2026-12-01T09:00:00Z");
+    await createDatabaseStorage(getDatabase).add(entry("a"));
+    expect(await readKv("sync.changes.cursor")).toBe("2026-12-01T09:00:00Z");
+    await wipeLocalData();
+    expect(await readKv("sync.changes.cursor")).toBeUndefined();
+    expect(await createDatabaseStorage(getDatabase).countPending()).toBe(0);
   });
 });

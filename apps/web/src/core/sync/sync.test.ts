@@ -1,8 +1,9 @@
 import { must } from "../outbox/must.testing";
+import "fake-indexeddb/auto";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { isApiError } from "../api/errors";
 import type { WireMutation } from "../outbox/types";
-import { sendBatch, sendDirect } from "./sync";
+import { outbox, sendBatch, sendDirect, startSync } from "./sync";
 
 const mutation: WireMutation = {
   mutation_id: "0190a1b2-c3d4-7e5f-8a9b-abcdef012345",
@@ -105,5 +106,21 @@ describe("batch delivery", () => {
       "unexpected_response",
       false,
     ]);
+  });
+});
+
+describe("triggers", () => {
+  it("follows the browser's online flag from the first start on, and starts only once", async () => {
+    const detach = startSync();
+    expect(startSync()).not.toBe(detach);
+    window.dispatchEvent(new Event("offline"));
+    expect(outbox.getSnapshot().online).toBe(false);
+    window.dispatchEvent(new Event("online"));
+    expect(outbox.getSnapshot().online).toBe(true);
+    await vi.waitFor(() => expect(outbox.getSnapshot().ready).toBe(true));
+
+    detach();
+    window.dispatchEvent(new Event("offline"));
+    expect(outbox.getSnapshot().online).toBe(true);
   });
 });
