@@ -1,29 +1,30 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./app/App";
+import { AppRoot } from "./app/AppRoot";
+import { checkOrigin, reportUnhandledRejections, routeFloatingWindow } from "./app/boot";
+import { reportError } from "./app/report";
 import { applyStoredAppearance } from "./appearance/applyStoredAppearance";
-import { AppInterfaceStrings } from "./core/i18n/AppInterfaceStrings";
 import { initI18n } from "./core/i18n/i18n";
+import { createAppCache } from "./core/sync/appCache";
 
-applyStoredAppearance();
-
-function render() {
+async function boot(): Promise<void> {
+  routeFloatingWindow();
+  applyStoredAppearance();
+  reportUnhandledRejections();
+  // Should the texts fail to load, the app still starts with its built-in English.
+  await initI18n().catch((error: unknown) => reportError(error, { source: "translations" }));
+  await checkOrigin();
   const rootElement = document.getElementById("root");
-  if (!rootElement) {
-    throw new Error("Quillmoor needs an element with the id root.");
-  }
-  createRoot(rootElement).render(
+  if (!rootElement) throw new Error("#root is missing in index.html");
+  const cache = createAppCache();
+  createRoot(rootElement, {
+    onUncaughtError: (error, info) =>
+      reportError(error, { componentStack: info.componentStack ?? "" }),
+  }).render(
     <StrictMode>
-      <AppInterfaceStrings>
-        <App />
-      </AppInterfaceStrings>
+      <AppRoot cache={cache} />
     </StrictMode>,
   );
 }
 
-// The first frame already speaks the person's language. Should the texts fail
-// to load, the app still starts and shows its built-in English.
-initI18n().then(render, (error: unknown) => {
-  console.error(error);
-  render();
-});
+void boot();

@@ -58,7 +58,7 @@ export async function readAccount(queryClient: QueryClient): Promise<Me | null> 
   const cached = queryClient.getQueryData<Me | null>(accountQueryKey);
   if (cached) return cached;
   try {
-    return await queryClient.fetchQuery({ ...accountQueryOptions, staleTime: 0 });
+    return await queryClient.fetchQuery({ ...accountQueryOptions, staleTime: 0, retry: false });
   } catch {
     return null;
   }
@@ -120,7 +120,9 @@ export async function changeProfile(
       queryClient.setQueryData(accountQueryKey, result.data.data);
     }
   } catch (error) {
-    queryClient.setQueryData(accountQueryKey, previous);
+    // A 401 has already signed the person out; the old record must not come back.
+    if (queryClient.getQueryData(accountQueryKey))
+      queryClient.setQueryData(accountQueryKey, previous);
     if (change.locale !== undefined && previousLanguage && previousLanguage !== currentLanguage()) {
       await changeLanguage(previousLanguage).catch(() => undefined);
     }

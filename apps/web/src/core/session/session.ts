@@ -126,6 +126,15 @@ export async function signOutEverywhere(queryClient: QueryClient): Promise<void>
   await clearLocalSession(queryClient);
 }
 
+const signedOutPaths = new Set([
+  "/login",
+  "/register",
+  "/forgot-password",
+  "/reset-password",
+  "/verify-email",
+  "/goodbye",
+]);
+
 /**
  * A 401 anywhere ends the signed-in state; a person who was signed in is sent
  * to sign in again and brought back afterwards.
@@ -137,7 +146,8 @@ export function listenForSignOut(
   return addUnauthenticatedListener(() => {
     const hadAccount = Boolean(queryClient.getQueryData(accountQueryKey));
     queryClient.setQueryData(accountQueryKey, null);
-    if (!hadAccount) return;
+    // On a signed-out page the person is already where a 401 would send them.
+    if (!hadAccount || signedOutPaths.has(window.location.pathname)) return;
     const redirect = sanitizeRedirect(currentAddress(window.location), "");
     goToLogin(redirect === "" || redirect === "/" ? undefined : redirect);
   });

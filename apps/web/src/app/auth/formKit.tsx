@@ -1,0 +1,89 @@
+import { Field, FormAlert, Input, PasswordInput } from "@quillmoor/ui";
+import { useState, type InputHTMLAttributes } from "react";
+import { useTranslation } from "react-i18next";
+import { describeError } from "../../core/api/describeError";
+import { mapFieldErrors } from "../../core/api/formErrors";
+import type { Problem, Problems } from "./validation";
+
+/** Field messages (local rules and the service's) plus the form's general error. */
+export function useFormErrors<F extends string>(fields: readonly F[]) {
+  const { t } = useTranslation("common");
+  const [messages, setMessages] = useState<Partial<Record<F, string>>>({});
+  const [general, setGeneral] = useState<string | null>(null);
+  const fieldMap = Object.fromEntries(fields.map((field) => [field, field])) as Record<string, F>;
+
+  const message = (problem: Problem) => t(`validation.${problem.key}`, problem.values);
+
+  return {
+    messages,
+    general,
+    clear() {
+      setMessages({});
+      setGeneral(null);
+    },
+    /** Shows the problems; tells whether there were any. */
+    showProblems(problems: Problems<F>): boolean {
+      const next: Partial<Record<F, string>> = {};
+      for (const [field, problem] of Object.entries(problems) as [F, Problem][]) {
+        next[field] = message(problem);
+      }
+      setMessages(next);
+      setGeneral(null);
+      const first = Object.keys(next)[0];
+      if (first) document.querySelector<HTMLElement>(`[name="${first}"]`)?.focus();
+      return first !== undefined;
+    },
+    /** Places service field errors on their fields, or shows the sentence for the error. */
+    showFailure(error: unknown, generalOnly = false) {
+      const mapped = generalOnly ? [] : mapFieldErrors(error, fieldMap);
+      if (mapped.length > 0) {
+        setMessages(Object.fromEntries(mapped) as Partial<Record<F, string>>);
+        setGeneral(null);
+        const first = mapped[0]?.[0];
+        if (first) document.querySelector<HTMLElement>(`[name="${first}"]`)?.focus();
+      } else {
+        setMessages({});
+        setGeneral(describeError(error));
+      }
+    },
+  };
+}
+
+export function GeneralError(props: { message: string | null }) {
+  return props.message ? <FormAlert>{props.message}</FormAlert> : null;
+}
+
+type TextFieldProps = Omit<InputHTMLAttributes<HTMLInputElement>, "value" | "onChange"> & {
+  name: string;
+  label: string;
+  value: string;
+  onValue: (value: string) => void;
+  error?: string;
+  hint?: string;
+  secret?: boolean;
+  optional?: boolean;
+};
+
+export function TextField({
+  label,
+  value,
+  onValue,
+  error,
+  hint,
+  secret,
+  optional,
+  ...input
+}: TextFieldProps) {
+  const Control = secret ? PasswordInput : Input;
+  return (
+    <Field
+      label={label}
+      error={error}
+      description={hint}
+      required={!optional}
+      showOptional={optional}
+    >
+      <Control {...input} value={value} onChange={(event) => onValue(event.target.value)} />
+    </Field>
+  );
+}

@@ -1,0 +1,58 @@
+import { config } from "../core/config";
+import { wipeLocalData } from "../core/storage/database";
+import { strategy } from "../core/session/session";
+import { desktop } from "../desktop/shell";
+import { checkDataOrigin } from "./dataOrigin";
+import { reportError } from "./report";
+
+const floatLabels = new Set([
+  "float-timer",
+  "float-notes",
+  "float-pomodoro",
+  "float-wins",
+  "float-todo",
+  "float-capture",
+  "float-notice",
+]);
+const solidFloats = new Set(["float-wins", "float-notice"]);
+
+/** Inside a floating window the page shows that window's route, on a see-through page. */
+export function routeFloatingWindow(): void {
+  if (!desktop) return;
+  try {
+    const label = desktop.label();
+    if (!floatLabels.has(label)) return;
+    const route = `/float/${label.slice("float-".length)}`;
+    if (window.location.pathname !== route) {
+      window.history.replaceState(window.history.state, "", `${route}${window.location.search}`);
+    }
+    document.documentElement.style.background = "transparent";
+    document.body.style.background = "transparent";
+    if (!solidFloats.has(label)) document.documentElement.dataset.floatGlass = "true";
+  } catch {
+    // The window then simply shows the address it was given.
+  }
+}
+
+export function reportUnhandledRejections(): void {
+  window.addEventListener("unhandledrejection", (event) => {
+    reportError(event.reason, { source: "unhandledrejection" });
+  });
+}
+
+export async function checkOrigin(): Promise<void> {
+  let local: Storage;
+  let session: Storage;
+  try {
+    local = window.localStorage;
+    session = window.sessionStorage;
+  } catch {
+    return;
+  }
+  await checkDataOrigin(config.apiUrl, {
+    local,
+    session,
+    wipeDatabase: wipeLocalData,
+    forgetToken: () => strategy.forget(),
+  });
+}
