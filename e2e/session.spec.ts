@@ -46,7 +46,7 @@ test("register, confirm from the mail, sign out and back in to where the person 
   await expect(page.locator(".qm-top-bar__subtitle")).toHaveText("Workspace");
   await expect(page.getByText(/Please confirm your email address/)).toHaveCount(0);
   await expect(page).toHaveTitle("Dashboard · Quillmoor");
-  await page.screenshot({ path: "test-results/screens/signed-in-shell.png" });
+  await page.screenshot({ path: "build/screens/signed-in-shell.png" });
 
   await page.getByRole("button", { name: "Open navigation" }).click();
   const drawer = page.getByRole("navigation", { name: "Main navigation" });
@@ -61,7 +61,7 @@ test("register, confirm from the mail, sign out and back in to where the person 
   await expect(page).toHaveURL(/\/$/);
 
   await signOut(page);
-  await page.screenshot({ path: "test-results/screens/sign-in.png" });
+  await page.screenshot({ path: "build/screens/sign-in.png" });
 
   await page.goto("/login?redirect=%2Fsettings%2Fprivacy%3Fexport%3Dnothing%23top");
   await signIn(page, email);

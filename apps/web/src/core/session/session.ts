@@ -35,7 +35,11 @@ export interface SignInStrategy {
   forget(): Promise<void>;
 }
 
-type SessionApi = Pick<typeof api, "post" | "delete">;
+/** The service calls the strategies make. */
+export interface SessionApi {
+  post(path: string, body?: unknown): Promise<unknown>;
+  delete(path: string): Promise<unknown>;
+}
 
 export function createCookieStrategy(client: SessionApi = api): SignInStrategy {
   return {
@@ -54,11 +58,11 @@ export function createBearerStrategy(
 ): SignInStrategy {
   const signIn = async (form: Pick<SignInForm, "email" | "password">) => {
     const device_name = await deviceName().catch(() => "Quillmoor desktop");
-    const answer = await client.post<{ data?: { token?: string } }>("/auth/token", {
+    const answer = (await client.post("/auth/token", {
       email: form.email,
       password: form.password,
       device_name,
-    });
+    })) as { data?: { token?: unknown } } | undefined;
     const token = answer?.data?.token;
     if (typeof token === "string" && token !== "") await tokens.set(token);
   };
