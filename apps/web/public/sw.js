@@ -1,3 +1,4 @@
+/* global self */
 // Quillmoor's service worker. It keeps no copies of its own: the app's data
 // lives in the query cache and the outbox, and pages load from the network.
 // It exists so a new version can announce itself and take over when asked.
