@@ -6,5 +6,10 @@ int main() {
   const bool glass = qm::shell::win32::install_glass_frame(GetDesktopWindow());
   const auto folder = qm::shell::win32::local_app_data_folder();
   const bool run = qm::shell::win32::has_run_entry(L"Quillmoor-check");
-  return (glass || folder || run) ? 0 : 1;
+  const auto hot_key = qm::shell::win32::register_quick_capture_hot_key(1);
+  MSG message{};
+  const bool pressed = qm::shell::win32::is_hot_key_message(message, 1);
+  qm::shell::win32::unregister_quick_capture_hot_key(1);
+  const auto scheme = qm::shell::win32::set_url_scheme_handler(L"quillmoor-check", L"\"x\" \"%1\"");
+  return (glass || folder || run || hot_key || pressed || scheme) ? 0 : 1;
 }

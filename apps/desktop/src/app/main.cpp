@@ -8,6 +8,7 @@
 #include "assets/asset_store.hpp"
 #include "assets/embedded_store.hpp"
 #include "platform/platform.hpp"
+#include "services/scheme_routing.hpp"
 #include "shell_config.hpp"
 
 namespace {
@@ -31,10 +32,9 @@ int run(int argc, char** argv) {
     case qm::shell::SingleInstance::Role::first:
       break;
   }
-  // 2. The quick-capture shortcut, 4. start with the system, 5. the URL scheme
-  // and 9. the updater join this sequence in their places as they arrive;
-  // 3. the glass frame, 6. the opener and 8. the page API are applied per
-  // window as it is made, and 7. window state by label (ShellApp).
+  // 3. the glass frame, 6. the opener and navigation guard and 8. the page API
+  // are applied per window as it is made, 7. window state by label, and
+  // 4. start with the system is asked by the page (ShellApp).
   const auto store = qm::shell::assets::AssetStore::open(qm::shell::assets::embedded_store_bytes());
   if (!store) throw std::runtime_error("the embedded assets are damaged");
   const auto config = qm::shell::platform::config_dir();
@@ -45,6 +45,16 @@ int run(int argc, char** argv) {
   QObject::connect(&instance, &qm::shell::SingleInstance::arguments_received, &shell,
                    &qm::shell::ShellApp::on_second_start);
   qm::shell::platform::quit_on_termination_request(shell, [&shell] { shell.quit(); });
+  // 2. The quick-capture shortcut: without it the program still runs.
+  if (auto error = qm::shell::platform::register_quick_capture_shortcut(
+          shell, [&shell] { shell.quick_capture(); })) {
+    qWarning().noquote() << "quick-capture shortcut:" << *error;
+  }
+  // 5. The URL scheme: this program opens the app's addresses from now on.
+  if (auto error = qm::shell::platform::register_url_scheme(QCoreApplication::applicationFilePath(),
+                                                            qm::shell::desktop_scheme())) {
+    qWarning().noquote() << "URL scheme:" << *error;
+  }
   // 10. Set-up, then the event loop.
   shell.set_up(arguments);
   return QApplication::exec();

@@ -1,5 +1,6 @@
 #include "app/shell_app.hpp"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
@@ -7,6 +8,7 @@
 #include <QJsonArray>
 #include <QScreen>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
 #include <QWindow>
@@ -18,6 +20,8 @@
 #include "assets/content_policy.hpp"
 #include "bridge/page_host.hpp"
 #include "platform/platform.hpp"
+#include "services/scheme_routing.hpp"
+#include "services/tray.hpp"
 #include "shell_config.hpp"
 #include "vault/token_vault.hpp"
 
@@ -116,20 +120,22 @@ ShellApp::ShellApp(const assets::AssetStore& store, ShellFolders folders, QStrin
                      if (auto* main = window(QStringLiteral("main"))) main->hide();
                    },
                    [this] { quit(); },
-                   // The tray and its two items come with the tray itself; until then
-                   // there is nothing to retitle.
-                   [](const QString&, const QString&) {},
+                   [this](const QString& open, const QString& quit) {
+                     if (tray_) tray_->set_labels(open, quit);
+                   },
                    [this]() -> std::optional<QString> {
                      if (folders_.local_data.isEmpty()) return std::nullopt;
                      return folders_.local_data;
                    }});
 
+  QApplication::setWindowIcon(application_icon());
   window_states_.load();
   auto& main = create_window(QStringLiteral("main"), WindowOptions{});
   main.load(app_url(QStringLiteral("/index.html")));
 }
 
 ShellApp::~ShellApp() {
+  tray_.reset();
   save_window_states();
   // Pages must go before the profile they live in.
   windows_.clear();
@@ -138,14 +144,37 @@ ShellApp::~ShellApp() {
 
 void ShellApp::set_up(const QStringList& arguments) {
   // The close choice starts unset at every start (CloseChoice's initial value).
-  // The tray is built here, before the main window shows, once it exists.
+  // The tray comes first: a main window hidden to the tray must be reachable.
+  tray_ = std::make_unique<Tray>(
+      application_icon(), [this] { show_main_window(); }, [this] { quit(); });
   if (window(QStringLiteral("main")) && !started_by_autostart(arguments)) show_main_window();
+  route_addresses(arguments.mid(1));
 }
 
-void ShellApp::on_second_start(const QStringList&) {
-  // Addresses of the app's URL scheme among the arguments are routed by the
-  // scheme handler once it exists; the running window comes to the front.
+void ShellApp::on_second_start(const QStringList& arguments) {
+  // The running window comes to the front, at the address's page if one came.
   show_main_window();
+  route_addresses(arguments.mid(1));
+}
+
+void ShellApp::route_addresses(const QStringList& addresses) {
+  const auto target = first_scheme_target(addresses, desktop_scheme());
+  if (!target) return;
+  auto* main = window(QStringLiteral("main"));
+  if (!main) return;
+  auto current = main->page() ? main->page()->url() : QUrl();
+  if (current.scheme() != QLatin1String(config::kAppScheme)) current = app_url();
+  main->load(resolve_scheme_target(current, *target));
+  show_main_window();
+}
+
+void ShellApp::quick_capture() {
+  auto* main = window(QStringLiteral("main"));
+  if (!main || !main->host().attached()) {
+    qWarning() << "quick capture: the main page cannot be told";
+    return;
+  }
+  main->host().deliver(QStringLiteral("quill://quick-capture"), QJsonValue::Null, QString());
 }
 
 ShellWindow* ShellApp::window(const QString& label) const {

@@ -21,6 +21,7 @@ namespace qm::shell {
 class AssetSchemeHandler;
 class ShellWindow;
 class TokenVault;
+class Tray;
 namespace assets {
 class AssetStore;
 }
@@ -58,6 +59,14 @@ class ShellApp : public QObject {
   CommandBridge& commands() { return *commands_; }
   CloseChoice& close_choice() { return close_choice_; }
 
+  // Routes the first address of the app's URL scheme among `addresses` to the
+  // main window and shows it; anything else is ignored.
+  void route_addresses(const QStringList& addresses);
+  // The quick-capture shortcut went down: the main page opens the capture
+  // window, the main window itself stays as it is.
+  void quick_capture();
+  Tray* tray() const { return tray_.get(); }
+
   // Un-minimise, show and focus the main window, if it exists.
   void show_main_window();
 
@@ -87,6 +96,7 @@ class ShellApp : public QObject {
   CloseChoice close_choice_;
   WindowStateStore window_states_;
   std::map<QString, std::unique_ptr<ShellWindow>> windows_;
+  std::unique_ptr<Tray> tray_;
 };
 
 bool is_window_label(const QString& label);

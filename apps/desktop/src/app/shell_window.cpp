@@ -14,6 +14,7 @@
 
 #include "app/shell_app.hpp"
 #include "bridge/page_host.hpp"
+#include "services/navigation_guard.hpp"
 
 // The page API is compiled into this library as a resource; a static library
 // must register its resources itself.
@@ -73,8 +74,9 @@ ShellWindow::ShellWindow(QString label, const WindowOptions& options, QWebEngine
   auto* layout = new QVBoxLayout(this);  // owned by this window
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
-  // The page is parented to the view, so it goes with it.
-  auto* page = new QWebEnginePage(&profile, view_);
+  // The page is parented to the view, so it goes with it. It keeps every
+  // navigation inside the app and sends foreign addresses to the system.
+  auto* page = new GuardedPage(&profile, view_);
   if (options.transparent) {
     setAttribute(Qt::WA_TranslucentBackground);
     page->setBackgroundColor(Qt::transparent);

@@ -1,7 +1,6 @@
 #include "bridge/page_host.hpp"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -9,6 +8,7 @@
 #include "app/shell_app.hpp"
 #include "bridge/command_bridge.hpp"
 #include "platform/platform.hpp"
+#include "services/navigation_guard.hpp"
 #include "shell_config.hpp"
 
 namespace qm::shell {
@@ -83,7 +83,7 @@ void PageHost::open_url(int id, const QString& url) {
                  QStringLiteral("only http, https, mailto and tel addresses can be opened"));
     return;
   }
-  if (!QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode))) {
+  if (!open_with_system(QUrl(url, QUrl::StrictMode))) {
     emit settled(id, false, QStringLiteral("the system could not open %1").arg(url));
     return;
   }

@@ -30,6 +30,18 @@ std::optional<QString> enable_autostart(const QString& program);
 std::optional<QString> disable_autostart();
 bool autostart_enabled();
 
+// The system-wide quick-capture shortcut, exactly Control + Shift + Space:
+// `pressed` runs on the event loop each time the combination goes down (Caps
+// Lock and Num Lock do not matter; any further modifier does). Returns an error
+// text when the system refused it, for example because another program owns
+// it; the shortcut is then off. It stays registered while `context` lives.
+std::optional<QString> register_quick_capture_shortcut(QObject& context,
+                                                       std::function<void()> pressed);
+
+// Makes `program` the system's handler for addresses of `scheme`: the system
+// starts it with the full address as its one argument. Returns an error text.
+std::optional<QString> register_url_scheme(const QString& program, const QString& scheme);
+
 // Asks `quit` (on the event loop) when the system asks the process to end, so
 // that it ends the orderly way and keeps its window state.
 void quit_on_termination_request(QObject& context, std::function<void()> quit);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -110,6 +111,45 @@ std::optional<QString> disable_autostart() {
 
 bool autostart_enabled() {
   return QFile::exists(autostart_entry_path());
+}
+
+}  // namespace qm::shell::platform
+
+namespace qm::shell::platform {
+
+std::optional<QString> register_url_scheme(const QString& program, const QString& scheme) {
+  // A desktop entry of its own for the handler, so that the launcher entry an
+  // installer may add keeps its own contents.
+  const auto entry_name =
+      QString::fromLatin1(kAppIdentifier) + QStringLiteral("-url-handler.desktop");
+  const auto folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                      QStringLiteral("/applications");
+  if (!QDir().mkpath(folder)) return QStringLiteral("cannot create the applications folder");
+  const auto entry =
+      QStringLiteral(
+          "[Desktop Entry]\nType=Application\nName=Quillmoor\nExec=%1 %u\nNoDisplay=true\n"
+          "Terminal=false\nMimeType=x-scheme-handler/%2;\n")
+          .arg(exec_quoted(program), scheme)
+          .toUtf8();
+  const auto path = folder + QLatin1Char('/') + entry_name;
+  QFile current(path);
+  const bool unchanged = current.open(QIODevice::ReadOnly) && current.readAll() == entry;
+  current.close();
+  if (!unchanged) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    file.write(entry);
+    if (!file.commit()) return file.errorString();
+  }
+  // The default handler lives in the user's mimeapps.list, which xdg-mime
+  // edits the way every desktop reads it.
+  const auto xdg_mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (xdg_mime.isEmpty()) return QStringLiteral("xdg-mime is not installed");
+  if (!QProcess::startDetached(xdg_mime, {QStringLiteral("default"), entry_name,
+                                          QStringLiteral("x-scheme-handler/") + scheme})) {
+    return QStringLiteral("xdg-mime could not be started");
+  }
+  return std::nullopt;
 }
 
 }  // namespace qm::shell::platform

@@ -1,3 +1,5 @@
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QWidget>
@@ -17,6 +19,31 @@ std::optional<QString> app_folder(const std::optional<std::wstring>& base) {
 }
 
 const std::wstring kRunEntryName = L"Quillmoor";
+constexpr int kQuickCaptureHotKey = 1;
+
+// Picks the hot key's message out of the thread's queue; unregisters with it.
+class HotKeyFilter : public QObject, public QAbstractNativeEventFilter {
+ public:
+  HotKeyFilter(std::function<void()> pressed, QObject& context)
+      : QObject(&context), pressed_(std::move(pressed)) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~HotKeyFilter() override {
+    if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+    win32::unregister_quick_capture_hot_key(kQuickCaptureHotKey);
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "windows_generic_MSG") return false;
+    if (!win32::is_hot_key_message(*static_cast<const MSG*>(message), kQuickCaptureHotKey)) {
+      return false;
+    }
+    pressed_();
+    return true;
+  }
+
+ private:
+  std::function<void()> pressed_;
+};
 
 }  // namespace
 
@@ -50,6 +77,23 @@ std::optional<QString> disable_autostart() {
 
 bool autostart_enabled() {
   return win32::has_run_entry(kRunEntryName);
+}
+
+std::optional<QString> register_quick_capture_shortcut(QObject& context,
+                                                       std::function<void()> pressed) {
+  if (auto error = win32::register_quick_capture_hot_key(kQuickCaptureHotKey)) {
+    return QString::fromStdWString(*error);
+  }
+  new HotKeyFilter(std::move(pressed), context);  // parented to the context
+  return std::nullopt;
+}
+
+std::optional<QString> register_url_scheme(const QString& program, const QString& scheme) {
+  const auto command = L"\"" + QDir::toNativeSeparators(program).toStdWString() + L"\" \"%1\"";
+  if (auto error = win32::set_url_scheme_handler(scheme.toStdWString(), command)) {
+    return QString::fromStdWString(*error);
+  }
+  return std::nullopt;
 }
 
 void quit_on_termination_request(QObject&, std::function<void()>) {

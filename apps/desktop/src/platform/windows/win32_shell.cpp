@@ -100,4 +100,46 @@ bool has_run_entry(const std::wstring& name) {
                       nullptr) == ERROR_SUCCESS;
 }
 
+std::optional<std::wstring> register_quick_capture_hot_key(int id) {
+  if (!RegisterHotKey(nullptr, id, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, VK_SPACE)) {
+    return error_text(GetLastError());
+  }
+  return std::nullopt;
+}
+
+void unregister_quick_capture_hot_key(int id) {
+  UnregisterHotKey(nullptr, id);
+}
+
+bool is_hot_key_message(const MSG& message, int id) {
+  return message.hwnd == nullptr && message.message == WM_HOTKEY &&
+         message.wParam == static_cast<WPARAM>(id);
+}
+
+namespace {
+
+std::optional<std::wstring> set_string(HKEY root, const std::wstring& path, const wchar_t* name,
+                                       const std::wstring& value) {
+  HKEY key = nullptr;
+  LSTATUS status =
+      RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+  if (status != ERROR_SUCCESS) return error_text(static_cast<DWORD>(status));
+  const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+  status =
+      RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return error_text(static_cast<DWORD>(status));
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::wstring> set_url_scheme_handler(const std::wstring& scheme,
+                                                   const std::wstring& command) {
+  const std::wstring base = L"Software\\Classes\\" + scheme;
+  if (auto error = set_string(HKEY_CURRENT_USER, base, nullptr, L"URL:Quillmoor")) return error;
+  if (auto error = set_string(HKEY_CURRENT_USER, base, L"URL Protocol", L"")) return error;
+  return set_string(HKEY_CURRENT_USER, base + L"\\shell\\open\\command", nullptr, command);
+}
+
 }  // namespace qm::shell::win32

@@ -26,6 +26,17 @@ std::optional<std::wstring> set_run_entry(const std::wstring& name, const std::w
 std::optional<std::wstring> remove_run_entry(const std::wstring& name);
 bool has_run_entry(const std::wstring& name);
 
+// The quick-capture hot key Control + Shift + Space for this thread, without
+// auto-repeat; the system posts WM_HOTKEY with `id` to the thread's queue.
+std::optional<std::wstring> register_quick_capture_hot_key(int id);
+void unregister_quick_capture_hot_key(int id);
+bool is_hot_key_message(const MSG& message, int id);
+
+// The current user's handler for addresses of `scheme`: `command` with "%1"
+// where the address goes.
+std::optional<std::wstring> set_url_scheme_handler(const std::wstring& scheme,
+                                                   const std::wstring& command);
+
 // The system's message text for an error code.
 std::wstring error_text(DWORD code);
 

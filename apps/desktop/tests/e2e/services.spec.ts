@@ -1,0 +1,184 @@
+import { expect, test, type Page } from "@playwright/test";
+import { execFileSync, spawn, type ChildProcess } from "node:child_process";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { freshHome, startAgain, startShell, type RunningShell } from "./shell";
+
+// A window manager, so that minimise, show and focus are real, and a tray host
+// for the shell's icon. They live for this file only.
+let desktop: ChildProcess[] = [];
+let shell: RunningShell | undefined;
+
+function xdotool(...args: string[]): string {
+  return execFileSync("xdotool", args, { encoding: "utf8" }).trim();
+}
+
+/** The visible windows whose class matches (every window with `all`). */
+function windowsOf(className: string, all = false): string[] {
+  try {
+    const visible = all ? [] : ["--onlyvisible"];
+    return xdotool("search", ...visible, "--classname", className)
+      .split("\n")
+      .filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+async function until<T>(probe: () => T | undefined | false | Promise<T | undefined | false>) {
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+test.beforeAll(async () => {
+  desktop.push(spawn("openbox", ["--sm-disable"], { stdio: "ignore" }));
+  // The tray at the top left corner: its first icon sits at about (12, 12).
+  desktop.push(
+    spawn(
+      "trayer",
+      ["--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "120"].concat([
+        "--height",
+        "24",
+        "--SetDockType",
+        "true",
+        "--expand",
+        "false",
+      ]),
+      { stdio: "ignore" },
+    ),
+  );
+  await until(() => windowsOf("trayer", true).length > 0);
+});
+
+test.afterAll(() => {
+  for (const child of desktop) child.kill("SIGTERM");
+  desktop = [];
+});
+
+test.afterEach(async () => {
+  await shell?.stop();
+  shell = undefined;
+  delete process.env.QUILLMOOR_OPENER_RECORD;
+});
+
+async function appReady(page: Page): Promise<void> {
+  await page.waitForFunction(() => "__QUILLMOOR__" in window);
+}
+
+function activeWindowName(): string {
+  try {
+    return xdotool("getactivewindow", "getwindowname");
+  } catch {
+    return "";
+  }
+}
+
+test("the tray's Open item restores the minimised main window, in the page's words", async () => {
+  shell = await startShell(freshHome());
+  const page = await shell.page("main");
+  await appReady(page);
+  await page.evaluate(() =>
+    window.__QUILLMOOR__.invoke("tray_labels", { open: "Quillmoor öffnen", quit: "Beenden" }),
+  );
+  await until(() => activeWindowName() === "Quillmoor");
+  await page.evaluate(() => window.__QUILLMOOR__.window.minimize("main"));
+  await until(() => activeWindowName() !== "Quillmoor");
+
+  // The secondary click on the icon opens the menu, a window of its own.
+  const before = windowsOf("quillmoor");
+  xdotool("mousemove", "12", "12", "click", "3");
+  const menu = await until(() => windowsOf("quillmoor").find((id) => !before.includes(id)));
+  if (process.env.QM_SCREENSHOTS) {
+    execFileSync("import", ["-window", "root", join(process.env.QM_SCREENSHOTS, "tray-menu.png")]);
+  }
+  expect(menu).toBeTruthy();
+  xdotool("key", "Down", "Return");
+  await until(() => activeWindowName() === "Quillmoor");
+  expect(await page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main"))).toBe(true);
+  expect(shell.process.exitCode).toBeNull();
+});
+
+test("Ctrl+Shift+Space tells the main page to capture, and only that combination", async () => {
+  shell = await startShell(freshHome());
+  const page = await shell.page("main");
+  await appReady(page);
+  await page.evaluate(async () => {
+    window.__events = [];
+    await window.__QUILLMOOR__.listen("quill://quick-capture", (m) => window.__events.push(m));
+  });
+  // Pressed while another window has the focus: the grab is system-wide.
+  await page.evaluate(() => window.__QUILLMOOR__.window.minimize("main"));
+  xdotool("key", "ctrl+alt+shift+space");
+  xdotool("key", "shift+space");
+  xdotool("key", "ctrl+shift+space");
+  await page.waitForFunction(() => window.__events.length > 0);
+  // The keys reach the shell in order: the two before have been passed over.
+  expect(await page.evaluate(() => window.__events)).toEqual([
+    { event: "quill://quick-capture", payload: null, source: "" },
+  ]);
+  // The main window stays as it was.
+  expect(activeWindowName()).not.toBe("Quillmoor");
+});
+
+test("a second start with an app address opens that page in the running main window", async () => {
+  const home = freshHome();
+  shell = await startShell(home);
+  const page = await shell.page("main");
+  await appReady(page);
+  expect(await startAgain(home, ["quillmoor://tools/finance"])).toBe(0);
+  expect(
+    await startAgain(home, [
+      "other://reset-password",
+      "quillmoor://reset-password?token=abc&email=a%40b.c#ignored",
+      "quillmoor://login",
+    ]),
+  ).toBe(0);
+  await page.waitForURL("app://quillmoor/reset-password?token=abc&email=a%40b.c");
+  await appReady(page);
+  expect(await page.evaluate(() => location.search)).toBe("?token=abc&email=a%40b.c");
+
+  // The system knows this program as the scheme's handler.
+  const entry = readFileSync(
+    join(home, "data", "applications", "app.quillmoor.desktop-url-handler.desktop"),
+    "utf8",
+  );
+  expect(entry).toContain("MimeType=x-scheme-handler/quillmoor;\n");
+  expect(entry).toMatch(/^Exec=".*\/quillmoor" %u$/m);
+});
+
+test("a start with an app address opens that page", async () => {
+  shell = await startShell(freshHome(), ["quillmoor://settings/privacy/"]);
+  const page = await shell.page("main");
+  await page.waitForURL("app://quillmoor/settings/privacy");
+});
+
+test("outside addresses leave through the system and the page stays where it was", async () => {
+  const home = freshHome();
+  const record = join(home, "opened.txt");
+  process.env.QUILLMOOR_OPENER_RECORD = record;
+  shell = await startShell(home);
+  const page = await shell.page("main");
+  await appReady(page);
+  const before = page.url();
+  const popup = await page.evaluate(() => {
+    const link = document.createElement("a");
+    link.href = "https://example.org/plain";
+    link.textContent = "outside";
+    document.body.append(link);
+    link.click();
+    const opened = window.open("https://example.org/window", "named");
+    window.location.href = "file:///etc/hostname";
+    return opened === null ? "null" : "window";
+  });
+  expect(popup).toBe("window");
+  await until(() => existsSync(record) && readFileSync(record, "utf8").split("\n").length > 2);
+  expect(readFileSync(record, "utf8").split("\n").filter(Boolean).sort()).toEqual([
+    "https://example.org/plain",
+    "https://example.org/window",
+  ]);
+  await appReady(page);
+  expect(page.url()).toBe(before);
+});
