@@ -18,7 +18,7 @@ interface SyncHandle {
   submitMutation: SubmitMutation;
   newId(): string;
   log: {
-    batches: { ids: string[]; start: number; end: number }[];
+    batches: { ids: string[]; start: number; end: number; replayed?: boolean[] }[];
     learned: { table: string; id: string }[];
   };
   startSync(): void;
@@ -176,6 +176,16 @@ test("changes made offline survive a reload and arrive exactly once", async ({ p
   await context.setOffline(false);
   await expect.poll(async () => (await snapshot(page)).pending).toBe(0);
   expect(await snapshot(page)).toMatchObject({ failed: [], authRequired: false });
+
+  // The writes the service had already applied were answered from its
+  // memory of them, not applied a second time.
+  const delivered = await page.evaluate(() => window.qmSync.log.batches);
+  expect(delivered.filter((batch) => batch.replayed)).toEqual([
+    expect.objectContaining({
+      ids: made.map((todo) => todo.mutationId),
+      replayed: [true, true, true],
+    }),
+  ]);
 
   const board = await serviceBoard(page);
   const ids = made.map((todo) => todo.id);

@@ -10,7 +10,7 @@ import { createAppQueryClient } from "./queryClient";
 import { changeFeed, outbox, setSyncHandlers, startSync, submitMutation } from "./sync";
 
 interface DeliveryLog {
-  batches: { ids: string[]; start: number; end: number }[];
+  batches: { ids: string[]; start: number; end: number; replayed?: boolean[] }[];
   learned: { table: string; id: string }[];
 }
 
@@ -25,8 +25,11 @@ window.fetch = async (input, init) => {
   if (!url.endsWith("/api/v1/sync/mutations")) return platformFetch(input, init);
   const body = JSON.parse(String(init?.body ?? "{}")) as { mutations?: { mutation_id: string }[] };
   const start = performance.timeOrigin + performance.now();
+  let replayed: boolean[] | undefined;
   try {
     const response = await platformFetch(input, init);
+    const answer = (await response.clone().json()) as { data?: { replayed?: boolean }[] };
+    replayed = answer.data?.map((result) => result.replayed === true);
     await new Promise((resolve) => setTimeout(resolve, 300));
     return response;
   } finally {
@@ -34,6 +37,7 @@ window.fetch = async (input, init) => {
       ids: (body.mutations ?? []).map((m) => m.mutation_id),
       start,
       end: performance.timeOrigin + performance.now(),
+      replayed,
     });
   }
 };
