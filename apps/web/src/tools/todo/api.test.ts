@@ -1,0 +1,88 @@
+import { QueryClient } from "@tanstack/react-query";
+import { describe, expect, it, vi } from "vitest";
+import { createTodo, deleteTodo, todoQueryKey, updateTodo } from "./api";
+import type { TodoWriteDependencies } from "./api";
+import type { Todo, TodoBoard } from "./model/types";
+
+const options = { label: "To-do List", notLoaded: "The to-do list is not loaded yet." };
+const linked = { task_id: "t", topic_id: "p", topic_name: "Maths" };
+
+function board(todos: Partial<Todo>[]): TodoBoard {
+  return {
+    today: "2026-12-16",
+    lists: [{ id: "inbox", name: "Inbox", position: 0, color: null }],
+    todos: todos.map((fields, index) => ({
+      id: `t${index}`,
+      list_id: "inbox",
+      kind: "todo",
+      title: "x",
+      note: null,
+      priority: "normal",
+      due_date: null,
+      due_time: null,
+      remind_before: null,
+      focus_date: null,
+      position: index,
+      completed_at: null,
+      created_at: "2026-12-01T00:00:00Z",
+      study: null,
+      ...fields,
+    })),
+    steps: [],
+    day: null,
+  };
+}
+
+function setup(answer: { queued: boolean; data?: { data?: TodoBoard } }, cached?: TodoBoard) {
+  const queryClient = new QueryClient();
+  if (cached) queryClient.setQueryData(todoQueryKey, cached);
+  const invalidate = vi.spyOn(queryClient, "invalidateQueries");
+  const deps: TodoWriteDependencies = {
+    submit: vi.fn(() => Promise.resolve(answer)) as TodoWriteDependencies["submit"],
+    now: () => "2026-12-16T10:00:00.000Z",
+    ping: vi.fn(),
+  };
+  return { queryClient, invalidate, deps };
+}
+
+describe("to-do writes", () => {
+  it("takes the service's board when sent at once, and pings", async () => {
+    const answer = board([{ title: "from service" }]);
+    const { queryClient, deps } = setup({ queued: false, data: { data: answer } }, board([]));
+    await createTodo(queryClient, { title: " Read ", due_date: "2026-12-16" }, options, deps);
+    expect(deps.submit).toHaveBeenCalledWith(
+      expect.objectContaining({
+        method: "PUT",
+        path: expect.stringMatching(/^\/todo\/todos\/[0-9a-f-]{36}$/),
+        body: { title: "Read", due_date: "2026-12-16" },
+        label: "To-do List",
+        invalidate: [["todo"]],
+      }),
+    );
+    expect(queryClient.getQueryData(todoQueryKey)).toEqual(answer);
+    expect(deps.ping).toHaveBeenCalledOnce();
+  });
+
+  it("changes the cached board when queued, and fails without one", async () => {
+    const queued = setup({ queued: true }, board([{}, {}]));
+    await updateTodo(queued.queryClient, "t1", { completed: true }, options, queued.deps);
+    const cached = queued.queryClient.getQueryData<TodoBoard>(todoQueryKey);
+    expect(cached?.todos[1]?.completed_at).toBe("2026-12-16T10:00:00.000Z");
+    expect(queued.invalidate).not.toHaveBeenCalledWith({ queryKey: ["study"] });
+
+    const empty = setup({ queued: true });
+    await expect(deleteTodo(empty.queryClient, "t0", options, empty.deps)).rejects.toThrow(
+      "The to-do list is not loaded yet.",
+    );
+    expect(empty.deps.ping).not.toHaveBeenCalled();
+  });
+
+  it("refreshes the study desk when a to-do is linked to it", async () => {
+    const { queryClient, invalidate, deps } = setup(
+      { queued: false, data: { data: board([{ study: linked }]) } },
+      board([]),
+    );
+    await updateTodo(queryClient, "t0", { completed: true }, options, deps);
+    expect(invalidate).toHaveBeenCalledWith({ queryKey: ["study"] });
+  });
+});
