@@ -101,6 +101,9 @@ ShellWindow::ShellWindow(QString label, const WindowOptions& options, QWebEngine
   auto api = resource_text(QStringLiteral(":/quillmoor/page_api.js"));
   api.replace(QStringLiteral("@LABEL@"), label_);
   add_page_script(*page, QStringLiteral("quillmoor-page-api"), api);
+  auto shell_script = resource_text(QStringLiteral(":/quillmoor/page_script.js"));
+  shell_script.replace(QStringLiteral("@LABEL@"), label_);
+  add_page_script(*page, QStringLiteral("quillmoor-page-script"), shell_script);
   connect(page, &QWebEnginePage::loadStarted, this, [this] { host_->detach(); });
   connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { host_->detach(); });
 }

@@ -169,11 +169,18 @@ test("outside addresses leave through the system and the page stays where it was
     link.textContent = "outside";
     document.body.append(link);
     link.click();
+    const same = document.createElement("a");
+    same.href = "/tools/todo";
+    same.target = "_blank";
+    same.addEventListener("click", (event) => event.preventDefault());
+    document.body.append(same);
+    same.click();
     const opened = window.open("https://example.org/window", "named");
     window.location.href = "file:///etc/hostname";
     return opened === null ? "null" : "window";
   });
-  expect(popup).toBe("window");
+  // The page script hands the address over and gives the page no window.
+  expect(popup).toBe("null");
   await until(() => existsSync(record) && readFileSync(record, "utf8").split("\n").length > 2);
   expect(readFileSync(record, "utf8").split("\n").filter(Boolean).sort()).toEqual([
     "https://example.org/plain",
@@ -181,4 +188,62 @@ test("outside addresses leave through the system and the page stays where it was
   ]);
   await appReady(page);
   expect(page.url()).toBe(before);
+});
+
+test("the splash covers the main window for at least 650 ms, in the chosen world, and never a floating window", async () => {
+  shell = await startShell(freshHome());
+  const page = await shell.page("main");
+  await appReady(page);
+  await page.evaluate(() => localStorage.setItem("qm.world", "amber"));
+  await page.addInitScript(() => {
+    const seen: Record<string, number> = {};
+    (window as unknown as { __splash: Record<string, number> }).__splash = seen;
+    new MutationObserver(() => {
+      const splash = document.getElementById("qm-splash");
+      if (splash && seen.shown === undefined) {
+        seen.shown = performance.now();
+        const pool = splash.querySelector(".qm-pool");
+        seen.pool = (pool ? getComputedStyle(pool).backgroundImage : "").includes(
+          "rgba(173, 119, 52",
+        )
+          ? 1
+          : 0;
+      }
+      if (!splash && seen.shown !== undefined && seen.gone === undefined) {
+        seen.gone = performance.now();
+      }
+    }).observe(document, { childList: true, subtree: true });
+  });
+  await page.reload();
+  if (process.env.QM_SCREENSHOTS) {
+    // A moment into the splash, so that it has been painted.
+    await page.waitForFunction(() => {
+      const seen = (window as unknown as { __splash: { shown?: number } }).__splash;
+      return seen.shown !== undefined && performance.now() - seen.shown > 350;
+    });
+    execFileSync("import", ["-window", "root", join(process.env.QM_SCREENSHOTS, "splash.png")]);
+  }
+  await page.waitForFunction(
+    () => (window as unknown as { __splash: { gone?: number } }).__splash.gone !== undefined,
+  );
+  const splash = await page.evaluate(
+    () => (window as unknown as { __splash: Record<string, number> }).__splash,
+  );
+  expect(splash.pool).toBe(1);
+  // 650 ms at least from the script's start, then the 460 ms crossfade.
+  expect(splash.gone).toBeGreaterThanOrEqual(650 + 460);
+  expect(await page.evaluate(() => document.getElementById("qm-splash-style"))).toBeNull();
+
+  await page.evaluate(() =>
+    window.__QUILLMOOR__.window.create("float-notes", { width: 300, height: 300, visible: true }),
+  );
+  const floating = await shell.page("float-notes");
+  await floating.waitForFunction(() => document.body !== null);
+  expect(
+    await floating.evaluate(() => ({
+      shell: (window as unknown as { __quillShell?: boolean }).__quillShell,
+      splash: document.getElementById("qm-splash") !== null,
+      worker: "serviceWorker" in navigator,
+    })),
+  ).toEqual({ shell: true, splash: false, worker: false });
 });
