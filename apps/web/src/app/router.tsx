@@ -251,7 +251,11 @@ const routeTree = rootRoute.addChildren([
       studyDeskChild("/topics/$topicId"),
     ]),
     page("/tools/study-log"),
-    page("/tools/todo"),
+    createRoute({
+      getParentRoute: () => appRoute,
+      path: "/tools/todo",
+      component: lazyRouteComponent(() => import("../tools/todo/TodoPage"), "TodoPage"),
+    }),
     giftsRoute.addChildren([
       createRoute({
         getParentRoute: () => giftsRoute,
