@@ -178,8 +178,25 @@ test("offline, sign-in waits for the connection and the shell says what it shows
 
   await context.setOffline(true);
   await expect(page.getByText(/You are offline\. Showing what was last updated/)).toBeVisible();
+
+  // A change made offline waits; signing out asks before it is thrown away.
+  await page.getByRole("button", { name: "Your world" }).click();
+  await page.getByRole("button", { name: "Use Amber", exact: true }).click();
+  await page.keyboard.press("Escape");
+  await page.getByRole("button", { name: "Profile menu" }).click();
+  await page.getByRole("menuitem", { name: "Log out" }).click();
+  const dialog = page.getByRole("dialog", { name: "Log out now?" });
+  await expect(
+    dialog.getByText(
+      "1 change has not reached Quillmoor yet. Logging out removes it from this device.",
+    ),
+  ).toBeVisible();
+  await dialog.getByRole("button", { name: "Stay signed in" }).click();
+  await expect(dialog).toHaveCount(0);
+
   await context.setOffline(false);
   await expect(page.getByText(/You are offline/)).toHaveCount(0);
+  await expect(page.locator("html")).toHaveAttribute("data-theme", "amber");
 
   await signOut(page);
   await context.setOffline(true);
