@@ -1,7 +1,9 @@
 import { Button, FormAlert } from "@quillmoor/ui";
+import { useQueryClient } from "@tanstack/react-query";
 import { Link, useSearch } from "@tanstack/react-router";
+import { useEffect } from "react";
 import { useTranslation } from "react-i18next";
-import { useAccountQuery } from "../../core/session/account";
+import { accountQueryKey, useAccountQuery } from "../../core/session/account";
 import { useDocumentTitle, useOffline, useResendVerification } from "../hooks";
 import type { VerifySearch } from "../search";
 import { AuthHeading, OfflineNotice } from "./AuthFrame";
@@ -46,6 +48,12 @@ export function VerifyEmailPage() {
   const offline = useOffline();
   const resend = useResendVerification();
   const status = search.status;
+  const queryClient = useQueryClient();
+
+  // The link changed the account at the service; the cached record is behind.
+  useEffect(() => {
+    if (status) void queryClient.invalidateQueries({ queryKey: accountQueryKey });
+  }, [status, queryClient]);
 
   const confirmed =
     status === "verified" || status === "already-verified" || account?.email_verified === true;
