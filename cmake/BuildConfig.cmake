@@ -38,3 +38,10 @@ _qm_config_string(QM_WEB_VERSION version)
 _qm_config_string(QM_SHELL_VERSION shellVersion)
 _qm_config_string(QM_MODE mode)
 _qm_config_string(QM_MOCK_API mockApi)
+# Optional: the minisign public key (Base64 of its file) desktop updates must be
+# signed with; a build without it installs no updates.
+string(JSON QM_UPDATE_PUBLIC_KEY ERROR_VARIABLE _no_update_key GET "${_qm_config_json}"
+       desktopUpdatePublicKey)
+if(_no_update_key OR NOT QM_UPDATE_PUBLIC_KEY MATCHES "^[A-Za-z0-9+/=]*$")
+  set(QM_UPDATE_PUBLIC_KEY "")
+endif()
