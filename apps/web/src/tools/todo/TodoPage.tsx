@@ -95,7 +95,7 @@ function LoadedPage({ board }: { board: TodoBoard }) {
           ) : (
             <>
               <QuickAdd
-                key={entry}
+                key={`add-${entry}`}
                 today={board.today}
                 locale={context.locale}
                 startDate={
@@ -104,7 +104,7 @@ function LoadedPage({ board }: { board: TodoBoard }) {
                 onAdd={writes.create}
               />
               <TodoViewSections
-                key={entry}
+                key={`view-${entry}`}
                 view={entry}
                 todos={todos}
                 context={context}

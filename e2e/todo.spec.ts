@@ -1,0 +1,187 @@
+// The to-do list in real pages against the real service: a person adds,
+// dates, edits, ticks and deletes to-dos, keeps working offline, and a second
+// page of the program follows every change.
+import { expect, test, type BrowserContext, type Page } from "@playwright/test";
+import { linkFromMail, uniqueEmail } from "./support/mail";
+
+const password = "a calm and long password";
+
+interface Todo {
+  title: string;
+  note: string | null;
+  due_date: string | null;
+  completed_at: string | null;
+}
+
+async function register(page: Page, email: string) {
+  await page.goto("/register");
+  await page.getByLabel("Name").fill("Ada");
+  await page.getByLabel("Email").fill(email);
+  await page.getByLabel("Password", { exact: true }).fill(password);
+  await page.getByLabel("Repeat password").fill(password);
+  await page.getByText("I agree to the terms of use and the privacy policy.").click();
+  await page.getByRole("button", { name: "Create account" }).click();
+  await expect(page).toHaveURL(/\/verify-email$/);
+  await page.goto(await linkFromMail(email, "/auth/email/verify"));
+  await expect(page).toHaveURL(/\/verify-email\?status=verified$/);
+}
+
+async function signIn(page: Page, email: string) {
+  await page.goto("/login");
+  await page.getByLabel("Email").fill(email);
+  await page.getByLabel("Password", { exact: true }).fill(password);
+  await page.getByRole("button", { name: "Sign in" }).click();
+  await expect(page).toHaveURL(/127\.0\.0\.1:\d+\/$/);
+  await page.goto("/tools/todo");
+}
+
+async function serviceTodos(context: BrowserContext): Promise<Todo[]> {
+  const answer = await context.request.get("/api/v1/todo");
+  expect(answer.ok()).toBe(true);
+  return ((await answer.json()) as { data: { todos: Todo[] } }).data.todos;
+}
+
+async function add(page: Page, title: string) {
+  const field = page.getByRole("textbox", { name: "New to-do" });
+  await field.fill(title);
+  await field.press("Enter");
+  await expect(field).toHaveValue("");
+  await expect(row(page, title)).toBeVisible();
+}
+
+function row(page: Page, title: string) {
+  return page.locator(".qm-todo-row").filter({ hasText: title });
+}
+
+function view(page: Page, name: string) {
+  return page.getByRole("navigation", { name: "Views and lists" }).getByRole("button", { name });
+}
+
+test("add, date, edit, tick and delete online, offline, and in a second page", async ({
+  page,
+  context,
+}) => {
+  const email = uniqueEmail("todo");
+  await register(page, email);
+  await page.goto("/tools/todo");
+  await expect(page.getByRole("heading", { name: /^Today · / })).toBeVisible();
+  await expect(
+    page.getByText("Nothing due today. Even forgotten things deserve a little rest."),
+  ).toBeVisible();
+  await expect(view(page, "Today")).toHaveAttribute("aria-current", "page");
+
+  const other = await context.newPage();
+  await other.goto("/tools/todo");
+  await expect(other.getByRole("heading", { name: /^Today · / })).toBeVisible();
+
+  await add(page, "Buy milk");
+  await expect(row(other, "Buy milk")).toBeVisible();
+  await expect(view(page, "Today")).toContainText("0/1");
+
+  // The calendar chip: the 15th of next month, kept for the next to-do.
+  await page.getByRole("button", { name: "Choose a day" }).click();
+  await page.getByRole("button", { name: "Next month" }).click();
+  await page
+    .locator(".qm-todo-month__day:not(.qm-todo-month__day--outside)")
+    .filter({ hasText: /^15$/ })
+    .click();
+  await expect(page.getByRole("button", { name: /^Choose a day: \w+, \w+ 15$/ })).toBeVisible();
+  const field = page.getByRole("textbox", { name: "New to-do" });
+  await field.fill("Dentist");
+  await field.press("Enter");
+  await expect(field).toHaveValue("");
+  await expect(row(page, "Dentist")).toHaveCount(0);
+  await view(page, "All").click();
+  await expect(row(page, "Dentist")).toBeVisible();
+  await expect(page.getByRole("heading", { name: /15$/ })).toBeVisible();
+  await page.screenshot({ path: "build/screens/todo-all.png" });
+  await view(page, "Today").click();
+
+  // Edit title and note; each saves on leaving its field.
+  await row(page, "Buy milk").locator(".qm-todo-row__body").click();
+  const editor = page.getByRole("region", { name: "To-do" });
+  await editor.getByLabel("Title").fill("Buy oat milk");
+  await editor.getByLabel("Title").press("Tab");
+  await editor.getByLabel("Note").fill("From the corner shop");
+  await editor.getByLabel("Note").press("Tab");
+  await expect(row(other, "Buy oat milk")).toBeVisible();
+  await page.screenshot({ path: "build/screens/todo-editor.png" });
+  await editor.getByRole("button", { name: "Done" }).click();
+  await expect(editor).toHaveCount(0);
+
+  const check = page.getByRole("button", { name: "Done: Buy oat milk" });
+  await check.click();
+  await expect(check).toHaveAttribute("aria-pressed", "true");
+  await expect(view(page, "Today")).toContainText("1/1");
+  await expect(other.getByRole("button", { name: "Done: Buy oat milk" })).toHaveAttribute(
+    "aria-pressed",
+    "true",
+  );
+  await page.screenshot({ path: "build/screens/todo-today.png" });
+  await check.click();
+  await expect(check).toHaveAttribute("aria-pressed", "false");
+
+  const todos = await serviceTodos(context);
+  expect(todos.map((todo) => [todo.title, todo.note, todo.completed_at])).toEqual(
+    expect.arrayContaining([["Buy oat milk", "From the corner shop", null]]),
+  );
+  expect(todos.find((todo) => todo.title === "Dentist")?.due_date).toMatch(/-15$/);
+
+  await row(page, "Buy oat milk").locator(".qm-todo-row__body").click();
+  await page.getByRole("button", { name: "Delete" }).click();
+  await expect(row(page, "Buy oat milk")).toHaveCount(0);
+  await expect(row(other, "Buy oat milk")).toHaveCount(0);
+  await page.reload();
+  await view(page, "All").click();
+  await expect(row(page, "Dentist")).toBeVisible();
+  expect((await serviceTodos(context)).map((todo) => todo.title)).toEqual(["Dentist"]);
+
+  // Offline: the changes show at once and arrive when the connection returns.
+  await view(page, "Today").click();
+  await context.setOffline(true);
+  await add(page, "Water the plants");
+  await add(page, "Call grandma");
+  await page.getByRole("button", { name: "Done: Water the plants" }).click();
+  await expect(page.getByRole("button", { name: "Done: Water the plants" })).toHaveAttribute(
+    "aria-pressed",
+    "true",
+  );
+  const indicator = page.locator(".qm-sync-indicator");
+  await expect(indicator).toHaveText("Offline");
+  await context.setOffline(false);
+  await expect(indicator).toHaveCount(0);
+  await expect
+    .poll(async () =>
+      (await serviceTodos(context))
+        .map((todo) => `${todo.title}:${todo.completed_at ? "done" : "open"}`)
+        .sort(),
+    )
+    .toEqual(["Call grandma:open", "Dentist:open", "Water the plants:done"]);
+  await expect(row(other, "Call grandma")).toBeVisible();
+});
+
+test("a queued change the service refuses is reported by the outbox", async ({
+  page,
+  context,
+  browser,
+}) => {
+  const email = uniqueEmail("todo-refused");
+  await register(page, email);
+  await page.goto("/tools/todo");
+  await add(page, "Gone soon");
+
+  // Another device deletes the to-do while this one edits it offline.
+  const elsewhere = await browser.newContext({ baseURL: test.info().project.use.baseURL });
+  const second = await elsewhere.newPage();
+  await signIn(second, email);
+  await context.setOffline(true);
+  await row(second, "Gone soon").locator(".qm-todo-row__body").click();
+  await second.getByRole("button", { name: "Delete" }).click();
+  await expect(row(second, "Gone soon")).toHaveCount(0);
+  await elsewhere.close();
+
+  await page.getByRole("button", { name: "Done: Gone soon" }).click();
+  await context.setOffline(false);
+  await expect(page.getByText("Could not save: To-do List")).toBeVisible();
+  await expect(row(page, "Gone soon")).toHaveCount(0);
+});
