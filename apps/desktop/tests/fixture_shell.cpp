@@ -1,16 +1,20 @@
 // The shell serving a web build packed at start from a folder, for end-to-end
-// tests of what the packer and the app origin do with a bundler's output.
+// tests of what the packer and the app origin do with a bundler's output, and
+// of updates from a manifest, a key and a version given by the test:
 //
 //   desktop_fixture_shell <web-output-folder>
+//   (QM_FIXTURE_UPDATE_ENDPOINT, QM_FIXTURE_UPDATE_KEY, QM_FIXTURE_VERSION)
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <cstdio>
 
 #include "app/shell_app.hpp"
 #include "assets/asset_store.hpp"
 #include "platform/platform.hpp"
+#include "services/updater.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -38,7 +42,20 @@ int main(int argc, char** argv) {
   const auto data = qm::shell::platform::local_data_dir();
   if (!store || !config || !data) return 1;
 
-  qm::shell::ShellApp shell(*store, {*config, *data});
-  shell.set_up(QCoreApplication::arguments());
-  return QApplication::exec();
+  auto updates = qm::shell::default_update_settings();
+  if (qEnvironmentVariableIsSet("QM_FIXTURE_UPDATE_ENDPOINT")) {
+    updates.endpoint = qEnvironmentVariable("QM_FIXTURE_UPDATE_ENDPOINT");
+    updates.public_key = qEnvironmentVariable("QM_FIXTURE_UPDATE_KEY");
+    updates.current_version = qEnvironmentVariable("QM_FIXTURE_VERSION");
+  }
+  std::optional<QString> relaunch;
+  int code = 0;
+  {
+    qm::shell::ShellApp shell(*store, {*config, *data}, {}, updates);
+    shell.set_up(QCoreApplication::arguments());
+    code = QApplication::exec();
+    relaunch = shell.relaunch();
+  }
+  if (relaunch && !QProcess::startDetached(*relaunch, {})) return 1;
+  return code;
 }

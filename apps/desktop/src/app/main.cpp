@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QDebug>
+#include <QProcess>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "app/shell_app.hpp"
 #include "app/single_instance.hpp"
@@ -13,7 +15,9 @@
 
 namespace {
 
-int run(int argc, char** argv) {
+// Runs the program; `relaunch` gets the program to start after it has ended
+// (an installed update), once the running copy's name is free again.
+int run(int argc, char** argv, std::optional<QString>& relaunch) {
   qm::shell::register_app_scheme();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillmoor"));
@@ -57,14 +61,21 @@ int run(int argc, char** argv) {
   }
   // 10. Set-up, then the event loop.
   shell.set_up(arguments);
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  relaunch = shell.relaunch();
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    return run(argc, argv);
+    std::optional<QString> relaunch;
+    const int code = run(argc, argv, relaunch);
+    if (relaunch && !QProcess::startDetached(*relaunch, {})) {
+      std::fprintf(stderr, "Quillmoor could not start the updated version.\n");
+    }
+    return code;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "error while running Quillmoor: %s\n", error.what());
     return 1;

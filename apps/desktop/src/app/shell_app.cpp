@@ -22,6 +22,7 @@
 #include "platform/platform.hpp"
 #include "services/scheme_routing.hpp"
 #include "services/tray.hpp"
+#include "services/updater.hpp"
 #include "shell_config.hpp"
 #include "vault/token_vault.hpp"
 
@@ -99,7 +100,18 @@ QUrl app_url(const QString& path) {
   return url;
 }
 
-ShellApp::ShellApp(const assets::AssetStore& store, ShellFolders folders, QString vault_service)
+UpdateSettings default_update_settings() {
+  return {QString::fromLatin1(config::kApiUrl) + QStringLiteral("/api/v1/desktop/latest.json"),
+          QString::fromLatin1(config::kShellVersion), QString::fromLatin1(config::kUpdatePublicKey),
+#ifdef Q_OS_WIN
+          QStringLiteral("windows-x86_64"), QStringLiteral("msi")};
+#else
+          QStringLiteral("linux-x86_64"), QStringLiteral("archive")};
+#endif
+}
+
+ShellApp::ShellApp(const assets::AssetStore& store, ShellFolders folders, QString vault_service,
+                   std::optional<UpdateSettings> updates)
     : folders_(std::move(folders)),
       profile_(std::make_unique<QWebEngineProfile>(QStringLiteral("quillmoor"))),
       scheme_handler_(std::make_unique<AssetSchemeHandler>(
@@ -114,6 +126,13 @@ ShellApp::ShellApp(const assets::AssetStore& store, ShellFolders folders, QStrin
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
   profile_->installUrlSchemeHandler(config::kAppScheme, scheme_handler_.get());
 
+  updater_ = std::make_unique<Updater>(updates ? std::move(*updates) : default_update_settings(),
+                                       [this](std::optional<QString> program) {
+                                         // The installed version takes over once this process has
+                                         // ended.
+                                         relaunch_ = std::move(program);
+                                         quit();
+                                       });
   commands_ = std::make_unique<CommandBridge>(
       *vault_, close_choice_,
       ShellActions{[this] {
@@ -126,7 +145,9 @@ ShellApp::ShellApp(const assets::AssetStore& store, ShellFolders folders, QStrin
                    [this]() -> std::optional<QString> {
                      if (folders_.local_data.isEmpty()) return std::nullopt;
                      return folders_.local_data;
-                   }});
+                   },
+                   [this](auto done) { updater_->check(std::move(done)); },
+                   [this](auto done) { updater_->install(std::move(done)); }});
 
   QApplication::setWindowIcon(application_icon());
   window_states_.load();

@@ -12,6 +12,7 @@
 #include "app/close_choice.hpp"
 #include "app/window_state.hpp"
 #include "bridge/command_bridge.hpp"
+#include "services/updater.hpp"
 
 class QCloseEvent;
 class QWebEngineProfile;
@@ -22,9 +23,13 @@ class AssetSchemeHandler;
 class ShellWindow;
 class TokenVault;
 class Tray;
+
 namespace assets {
 class AssetStore;
 }
+
+// Where this build looks for updates, from its configuration.
+UpdateSettings default_update_settings();
 
 // Registers the app scheme; must run before QApplication is constructed.
 void register_app_scheme();
@@ -43,7 +48,8 @@ struct ShellFolders {
 class ShellApp : public QObject {
   Q_OBJECT
  public:
-  ShellApp(const assets::AssetStore& store, ShellFolders folders, QString vault_service = {});
+  ShellApp(const assets::AssetStore& store, ShellFolders folders, QString vault_service = {},
+           std::optional<UpdateSettings> updates = std::nullopt);
   ~ShellApp() override;
 
   // The set-up step: the close choice starts unset; the main window shows
@@ -66,6 +72,8 @@ class ShellApp : public QObject {
   // window, the main window itself stays as it is.
   void quick_capture();
   Tray* tray() const { return tray_.get(); }
+  // The program to start once this one has ended: an installed update.
+  const std::optional<QString>& relaunch() const { return relaunch_; }
 
   // Un-minimise, show and focus the main window, if it exists.
   void show_main_window();
@@ -97,6 +105,8 @@ class ShellApp : public QObject {
   WindowStateStore window_states_;
   std::map<QString, std::unique_ptr<ShellWindow>> windows_;
   std::unique_ptr<Tray> tray_;
+  std::unique_ptr<Updater> updater_;
+  std::optional<QString> relaunch_;
 };
 
 bool is_window_label(const QString& label);

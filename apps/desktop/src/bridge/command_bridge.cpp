@@ -100,9 +100,18 @@ void CommandBridge::invoke(const QString& command, const QJsonValue& arguments,
       return;
     }
     done(CommandOutcome::resolved(device_name_for(read_or_create_install_id(*folder))));
-  } else if (command == QLatin1String("update_check") ||
-             command == QLatin1String("update_install")) {
-    done(CommandOutcome::rejected(QStringLiteral("updates are not available in this build")));
+  } else if (command == QLatin1String("update_check")) {
+    if (!actions_.check_update) {
+      done(CommandOutcome::rejected(QStringLiteral("this shell has no updater")));
+      return;
+    }
+    actions_.check_update(std::move(done));
+  } else if (command == QLatin1String("update_install")) {
+    if (!actions_.install_update) {
+      done(CommandOutcome::rejected(QStringLiteral("this shell has no updater")));
+      return;
+    }
+    actions_.install_update(std::move(done));
   } else if (command == QLatin1String("tray_labels")) {
     if (actions_.set_tray_labels) {
       actions_.set_tray_labels(args.value(QLatin1String("open")).toString(),

@@ -32,6 +32,9 @@ struct ShellActions {
   std::function<void()> quit;  // orderly exit with code 0
   std::function<void(const QString& open, const QString& quit)> set_tray_labels;
   std::function<std::optional<QString>()> local_data_dir;
+  // The updater; each answers through its callback, later.
+  std::function<void(std::function<void(CommandOutcome)>)> check_update;
+  std::function<void(std::function<void(CommandOutcome)>)> install_update;
 };
 
 // Checks a call's arguments against the command's table: unknown commands and

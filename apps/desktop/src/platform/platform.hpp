@@ -6,6 +6,9 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <variant>
+
+class QByteArray;
 
 class QObject;
 class QWidget;
@@ -41,6 +44,17 @@ std::optional<QString> register_quick_capture_shortcut(QObject& context,
 // Makes `program` the system's handler for addresses of `scheme`: the system
 // starts it with the full address as its one argument. Returns an error text.
 std::optional<QString> register_url_scheme(const QString& program, const QString& scheme);
+
+// Installs a verified release. Linux: the release archive is unpacked beside
+// the installed versions in the user's data folder and the "current" link
+// switched to it in one step; the answer names the program to start once this
+// one has ended. Windows: the MSI package starts in passive mode and starts the
+// program itself (no program named). An error text when nothing changed.
+struct InstalledUpdate {
+  std::optional<QString> relaunch;
+};
+std::variant<InstalledUpdate, QString> install_update(const QByteArray& release,
+                                                      const QString& version);
 
 // Asks `quit` (on the event loop) when the system asks the process to end, so
 // that it ends the orderly way and keeps its window state.

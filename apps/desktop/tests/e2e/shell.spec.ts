@@ -136,11 +136,11 @@ test("every command answers, and the vault keeps a token in the keyring", async 
     ok: true,
     value: null,
   });
-  for (const command of ["update_check", "update_install"]) {
-    const answer = await invoke(page, command);
-    expect(answer.ok).toBe(false);
-    expect(answer.value).toBe("updates are not available in this build");
-  }
+  // This build carries no key to verify releases with, so it installs none.
+  expect(await invoke(page, "update_install")).toEqual({
+    ok: false,
+    value: "this build has no key to verify updates with",
+  });
 
   const refusals = [
     await invoke(page, "open_everything"),

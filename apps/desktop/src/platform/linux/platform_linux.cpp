@@ -8,7 +8,9 @@
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include "app/app_identity.hpp"
 #include "platform/platform.hpp"
@@ -150,6 +152,70 @@ std::optional<QString> register_url_scheme(const QString& program, const QString
     return QStringLiteral("xdg-mime could not be started");
   }
   return std::nullopt;
+}
+
+}  // namespace qm::shell::platform
+
+namespace qm::shell::platform {
+
+namespace {
+
+// Release versions become folder names: nothing but what a version holds.
+bool safe_folder_name(const QString& version) {
+  if (version.isEmpty() || version.startsWith(QLatin1Char('.'))) return false;
+  return std::all_of(version.begin(), version.end(), [](QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+           c == QLatin1Char('+');
+  });
+}
+
+}  // namespace
+
+std::variant<InstalledUpdate, QString> install_update(const QByteArray& release,
+                                                      const QString& version) {
+  const auto data = local_data_dir();
+  if (!data) return QStringLiteral("the data folder cannot be resolved");
+  if (!safe_folder_name(version)) return QStringLiteral("the release version is not usable");
+  const QDir root(*data + QStringLiteral("/program"));
+  if (!QDir().mkpath(root.filePath(QStringLiteral("versions")))) {
+    return QStringLiteral("cannot create the program folder");
+  }
+  const auto archive = root.filePath(QStringLiteral("release.tar.gz"));
+  {
+    QSaveFile file(archive);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    file.write(release);
+    if (!file.commit()) return file.errorString();
+  }
+  const auto target = root.filePath(QStringLiteral("versions/") + version);
+  const auto unpacking = target + QStringLiteral(".partial");
+  QDir(unpacking).removeRecursively();
+  if (!QDir().mkpath(unpacking)) return QStringLiteral("cannot create the version folder");
+  // The archive holds one top folder (the release's name) with bin/ inside.
+  QProcess tar;
+  tar.start(QStringLiteral("tar"),
+            {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), unpacking,
+             QStringLiteral("--strip-components=1"), QStringLiteral("--no-same-owner")});
+  const bool unpacked = tar.waitForFinished(120000) && tar.exitStatus() == QProcess::NormalExit &&
+                        tar.exitCode() == 0;
+  QFile::remove(archive);
+  const auto program = QStringLiteral("/bin/quillmoor");
+  if (!unpacked || !QFileInfo(unpacking + program).isExecutable()) {
+    QDir(unpacking).removeRecursively();
+    return QStringLiteral("the release archive could not be unpacked");
+  }
+  QDir(target).removeRecursively();
+  if (!QDir().rename(unpacking, target)) return QStringLiteral("cannot place the new version");
+  // The switch itself: a fresh link renamed over the old one.
+  const auto link = root.filePath(QStringLiteral("current"));
+  const auto fresh = link + QStringLiteral(".new");
+  QFile::remove(fresh);
+  if (!QFile::link(QStringLiteral("versions/") + version, fresh) ||
+      ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(link).constData()) != 0) {
+    QFile::remove(fresh);
+    return QStringLiteral("cannot switch to the new version");
+  }
+  return InstalledUpdate{link + program};
 }
 
 }  // namespace qm::shell::platform

@@ -2,6 +2,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QProcess>
+#include <QSaveFile>
 #include <QWidget>
 
 #include "app/app_identity.hpp"
@@ -94,6 +96,27 @@ std::optional<QString> register_url_scheme(const QString& program, const QString
     return QString::fromStdWString(*error);
   }
   return std::nullopt;
+}
+
+std::variant<InstalledUpdate, QString> install_update(const QByteArray& release,
+                                                      const QString& version) {
+  const auto folder = QDir::temp().filePath(QStringLiteral("quillmoor-update"));
+  if (!QDir().mkpath(folder)) return QStringLiteral("cannot create the download folder");
+  const auto package = folder + QStringLiteral("/Quillmoor-") + version + QStringLiteral(".msi");
+  QSaveFile file(package);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  file.write(release);
+  if (!file.commit()) return file.errorString();
+  // The package starts the program again when it is done.
+  const auto msiexec = QDir(QString::fromWCharArray(_wgetenv(L"SystemRoot")))
+                           .filePath(QStringLiteral("System32/msiexec.exe"));
+  if (!QProcess::startDetached(
+          QDir::toNativeSeparators(msiexec),
+          {QStringLiteral("/i"), QDir::toNativeSeparators(package), QStringLiteral("/passive"),
+           QStringLiteral("LAUNCHAPPLICATION=1")})) {
+    return QStringLiteral("the installer could not be started");
+  }
+  return InstalledUpdate{std::nullopt};
 }
 
 void quit_on_termination_request(QObject&, std::function<void()>) {
