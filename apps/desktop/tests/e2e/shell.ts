@@ -123,6 +123,7 @@ interface PageApi {
     exists(label: string): Promise<boolean>;
     close(label?: string): Promise<unknown>;
     show(label?: string): Promise<unknown>;
+    minimize(label?: string): Promise<unknown>;
     isVisible(label?: string): Promise<boolean>;
     setSize(width: number, height: number, label?: string): Promise<unknown>;
     setPosition(x: number, y: number, label?: string): Promise<unknown>;
