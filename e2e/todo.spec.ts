@@ -1,10 +1,12 @@
 // The to-do list in real pages against the real service: a person adds,
 // dates, edits, ticks and deletes to-dos, keeps working offline, and a second
 // page of the program follows every change.
+import { createRequire } from "node:module";
 import { expect, test, type BrowserContext, type Page } from "@playwright/test";
 import { linkFromMail, uniqueEmail } from "./support/mail";
 
 const password = "a calm and long password";
+const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
 interface Todo {
   title: string;
@@ -13,14 +15,30 @@ interface Todo {
   completed_at: string | null;
 }
 
-async function register(page: Page, email: string) {
+const english = {
+  email: "Email",
+  password: "Password",
+  repeat: "Repeat password",
+  terms: "I agree to the terms of use and the privacy policy.",
+  create: "Create account",
+};
+
+const german = {
+  email: "E-Mail",
+  password: "Passwort",
+  repeat: "Passwort wiederholen",
+  terms: "Ich stimme den Nutzungsbedingungen und der Datenschutzerklärung zu.",
+  create: "Konto erstellen",
+};
+
+async function register(page: Page, email: string, words = english) {
   await page.goto("/register");
   await page.getByLabel("Name").fill("Ada");
-  await page.getByLabel("Email").fill(email);
-  await page.getByLabel("Password", { exact: true }).fill(password);
-  await page.getByLabel("Repeat password").fill(password);
-  await page.getByText("I agree to the terms of use and the privacy policy.").click();
-  await page.getByRole("button", { name: "Create account" }).click();
+  await page.getByLabel(words.email).fill(email);
+  await page.getByLabel(words.password, { exact: true }).fill(password);
+  await page.getByLabel(words.repeat).fill(password);
+  await page.getByText(words.terms).click();
+  await page.getByRole("button", { name: words.create }).click();
   await expect(page).toHaveURL(/\/verify-email$/);
   await page.goto(await linkFromMail(email, "/auth/email/verify"));
   await expect(page).toHaveURL(/\/verify-email\?status=verified$/);
@@ -53,8 +71,26 @@ function row(page: Page, title: string) {
   return page.locator(".qm-todo-row").filter({ hasText: title });
 }
 
-function view(page: Page, name: string) {
-  return page.getByRole("navigation", { name: "Views and lists" }).getByRole("button", { name });
+async function seriousViolations(page: Page): Promise<string[]> {
+  await page.addScriptTag({ path: axePath });
+  return page.evaluate(async () => {
+    interface AxeViolation {
+      id: string;
+      impact: string | null;
+      nodes: Array<{ target: string[] }>;
+    }
+    const axe = (
+      window as unknown as { axe: { run: () => Promise<{ violations: AxeViolation[] }> } }
+    ).axe;
+    const result = await axe.run();
+    return result.violations
+      .filter((v) => v.impact === "serious" || v.impact === "critical")
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  });
+}
+
+function view(page: Page, name: string, navigation = "Views and lists") {
+  return page.getByRole("navigation", { name: navigation }).getByRole("button", { name });
 }
 
 test("add, date, edit, tick and delete online, offline, and in a second page", async ({
@@ -184,4 +220,41 @@ test("a queued change the service refuses is reported by the outbox", async ({
   await context.setOffline(false);
   await expect(page.getByText("Could not save: To-do List")).toBeVisible();
   await expect(row(page, "Gone soon")).toHaveCount(0);
+});
+
+test("the German page adds and ticks, and every view reads well to assistive technology", async ({
+  page,
+}) => {
+  await page.addInitScript(() => localStorage.setItem("qm.locale", "de"));
+  await register(page, uniqueEmail("todo-de"), german);
+  await page.goto("/tools/todo");
+  await expect(page.getByRole("heading", { name: /^Heute · / })).toBeVisible();
+  await expect(
+    page.getByText("Heute ist nichts fällig. Auch Vergessenes darf sich einmal ausruhen."),
+  ).toBeVisible();
+  const field = page.getByRole("textbox", { name: "Neue Aufgabe" });
+  await field.fill("Brot kaufen");
+  await field.press("Enter");
+  await expect(row(page, "Brot kaufen")).toBeVisible();
+  await page.getByRole("button", { name: "Erledigt: Brot kaufen" }).click();
+  await expect(view(page, "Heute", "Ansichten und Listen")).toContainText("1/1");
+  await page.screenshot({ path: "build/screens/todo-de-today.png" });
+  expect(await seriousViolations(page)).toEqual([]);
+
+  const empty: [string, string, string][] = [
+    ["Morgen", "tomorrow", "An diesem Tag steht noch nichts. Füge oben etwas hinzu."],
+    ["Nächste 7 Tage", "upcoming", "Nichts in den nächsten sieben Tagen."],
+  ];
+  for (const [name, file, text] of empty) {
+    await view(page, name, "Ansichten und Listen").click();
+    await expect(page.getByText(text)).toBeVisible();
+    await page.screenshot({ path: `build/screens/todo-de-${file}.png` });
+    expect(await seriousViolations(page)).toEqual([]);
+  }
+  await view(page, "Alle", "Ansichten und Listen").click();
+  await expect(row(page, "Brot kaufen")).toBeVisible();
+  await page.getByRole("button", { name: "Tag wählen" }).click();
+  await expect(page.getByRole("button", { name: "Nächster Monat" })).toBeVisible();
+  await page.screenshot({ path: "build/screens/todo-de-all.png" });
+  expect(await seriousViolations(page)).toEqual([]);
 });
