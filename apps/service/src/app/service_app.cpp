@@ -4,6 +4,8 @@
 
 #include "accounts/routes.hpp"
 #include "auth/routes.hpp"
+#include "habits/routes.hpp"
+#include "habits/store.hpp"
 #include "health/routes.hpp"
 #include "http/json.hpp"
 #include "http/problem.hpp"
@@ -51,6 +53,8 @@ ServiceApp::ServiceApp(config::Options options) : options_(std::move(options)) {
   accounts::register_routes(router_, *services_);
   todo::register_routes(router_, *services_);
   todo::register_feed(feed_);
+  habits::register_routes(router_, *services_);
+  habits::register_feed(feed_);
   sync::register_routes(
       router_, *services_, feed_,
       [this](http::Request& outer, const sync::WireMutation& m) { return run_mutation(outer, m); });

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "support/accounts.hpp"
+#include "support/service_process.hpp"
+
+namespace qm::test {
+namespace {
+
+namespace json = boost::json;
+const std::string kPassword = "correct horse battery";
+
+std::string uuid(int n) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "0190f4a2-7c1e-7a3b-9c4d-%012d", n);
+  return buf;
+}
+
+// A signed-in device in bearer mode.
+struct Device {
+  HttpClient http;
+  std::map<std::string, std::string> auth;
+
+  Device(const ServiceProcess& service, const std::string& email) : http(service.client()) {
+    http.use_cookies = false;
+    auth = {{"Authorization", "Bearer " + token_for(service.client(), email, kPassword)}};
+  }
+  HttpResponse send(const std::string& method, const std::string& path, const json::value& body) {
+    return http.send_json(method, "/api/v1" + path, body, auth);
+  }
+  HttpResponse get(const std::string& path) { return http.get("/api/v1" + path, auth); }
+  json::array habits() { return get("/habits").json().at("data").as_array(); }
+
+  // A habit with one schedule from its start date.
+  void habit(int n, const std::string& name, const std::string& start, const std::string& frequency,
+             int target = 1) {
+    auto h = send("PUT", "/habits/" + uuid(n),
+                  json::object{{"name", name}, {"icon", "book"}, {"start_date", start}});
+    ASSERT_EQ(h.status, 200u) << h.body;
+    auto s =
+        send("PUT", "/habits/" + uuid(n) + "/schedules/" + uuid(n + 100),
+             json::object{{"frequency", frequency}, {"target", target}, {"effective_from", start}});
+    ASSERT_EQ(s.status, 200u) << s.body;
+  }
+  HttpResponse tick(int n, const std::string& type, const std::string& start, json::value value,
+                    int entry = 0) {
+    return send("PUT", "/habits/" + uuid(n) + "/entries/" + type + "/" + start,
+                json::object{{"id", uuid(entry ? entry : 1000 + n)}, {"value", value}});
+  }
+  json::object changes() {
+    return get("/sync/changes?since=2000-01-01T00:00:00Z").json().at("data").as_object();
+  }
+};
+
+class HabitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* email : {"ada@example.test", "bob@example.test"}) {
+      Browser b(service.client());
+      ASSERT_EQ(b.register_account(email).status, 201u);
+    }
+  }
+  ServiceProcess service;
+};
+
+std::vector<std::string> field_of(const json::array& rows, const char* key) {
+  std::vector<std::string> out;
+  for (const auto& r : rows) out.emplace_back(r.at(key).as_string());
+  return out;
+}
+
+TEST_F(HabitsTest, CreatesHabitsWithSchedulesAndKeepsTheirOrder) {
+  Device ada(service, "ada@example.test");
+  ada.habit(1, "  Read  ", "2026-03-01", "daily", 5);
+  ada.habit(2, "Swim", "2026-03-01", "weekly", 2);
+
+  auto list = ada.habits();
+  ASSERT_EQ(list.size(), 2u);
+  const auto& read = list[0].as_object();
+  EXPECT_EQ(read.at("name").as_string(), "Read");
+  EXPECT_EQ(read.at("sort_order").as_int64(), 0);
+  EXPECT_TRUE(read.at("waiting_since").is_null());
+  EXPECT_EQ(read.at("archive_periods").as_array().size(), 0u);
+  const auto& schedule = read.at("schedules").at(0);
+  EXPECT_EQ(schedule.at("frequency").as_string(), "daily");
+  EXPECT_EQ(schedule.at("target").as_int64(), 1) << "a daily rule always counts once";
+  EXPECT_EQ(list[1].at("sort_order").as_int64(), 1);
+
+  // A schedule with the date of another one replaces it; an update changes only what it names.
+  auto changed = ada.send(
+      "PUT", "/habits/" + uuid(2) + "/schedules/" + uuid(300),
+      json::object{{"frequency", "monthly"}, {"target", 8}, {"effective_from", "2026-03-01"}});
+  ASSERT_EQ(changed.status, 200u) << changed.body;
+  EXPECT_EQ(field_of(changed.json().at("data").at("schedules").as_array(), "id"),
+            std::vector<std::string>{uuid(300)});
+  auto waiting = ada.send("PUT", "/habits/" + uuid(2), json::object{{"waiting", true}});
+  ASSERT_EQ(waiting.status, 200u) << waiting.body;
+  EXPECT_FALSE(waiting.json().at("data").at("waiting_since").is_null());
+  EXPECT_EQ(waiting.json().at("data").at("name").as_string(), "Swim");
+
+  auto order = ada.send("PUT", "/habits/order",
+                        json::array{json::object{{"id", uuid(2)}, {"sort_order", 0}},
+                                    json::object{{"id", uuid(1)}, {"sort_order", 1}}});
+  ASSERT_EQ(order.status, 200u) << order.body;
+  EXPECT_EQ(field_of(ada.habits(), "name"), (std::vector<std::string>{"Swim", "Read"}));
+
+  struct Bad {
+    std::string path;
+    json::object body;
+    std::string field;
+  };
+  const std::vector<Bad> bad = {
+      {"/habits/" + uuid(3), {{"name", " "}, {"start_date", "2026-03-01"}}, "name"},
+      {"/habits/" + uuid(3),
+       {{"name", std::string(121, 'a')}, {"start_date", "2026-03-01"}},
+       "name"},
+      {"/habits/" + uuid(3), {{"name", "Run"}, {"start_date", "2026-02-30"}}, "start_date"},
+      {"/habits/" + uuid(3), {{"start_date", "2026-03-01"}}, "name"},
+      {"/habits/" + uuid(1) + "/schedules/" + uuid(4),
+       {{"frequency", "weekly"}, {"target", 100}, {"effective_from", "2026-04-01"}},
+       "target"},
+      {"/habits/" + uuid(1) + "/schedules/" + uuid(4),
+       {{"frequency", "yearly"}, {"target", 1}, {"effective_from", "2026-04-01"}},
+       "frequency"},
+  };
+  for (const auto& b : bad) {
+    auto r = ada.send("PUT", b.path, b.body);
+    EXPECT_EQ(r.status, 422u) << b.path << " " << json::serialize(b.body);
+    EXPECT_TRUE(r.json().at("errors").as_object().contains(b.field)) << r.body;
+  }
+  EXPECT_EQ(ada.send("PUT", "/habits/" + uuid(9) + "/schedules/" + uuid(4),
+                     json::object{{"frequency", "daily"}, {"effective_from", "2026-04-01"}})
+                .status,
+            404u);
+  EXPECT_EQ(ada.habits().size(), 2u);
+}
+
+TEST_F(HabitsTest, ChecksTicksWithThePeriodArithmetic) {
+  Device ada(service, "ada@example.test");
+  ada.habit(1, "Read", "2026-03-01", "daily");
+  ada.habit(2, "Swim", "2026-03-01", "weekly", 3);
+
+  struct Case {
+    int habit;
+    std::string type, start;
+    json::value value;
+    unsigned status;
+    std::string code;
+  };
+  const std::vector<Case> cases = {
+      {1, "day", "2026-03-10", 2, 422, "entry_value_out_of_range"},
+      {1, "day", "2026-02-28", 1, 422, "entry_period_not_active"},
+      {1, "month_week", "2026-03-08", 1, 422, "entry_period_not_active"},
+      {1, "day", "2026-02-30", 1, 422, "entry_period_invalid"},
+      {2, "month_week", "2026-03-10", 1, 422, "entry_period_invalid"},
+      {2, "month_week", "2026-03-08", 4, 422, "entry_value_out_of_range"},
+      {2, "month_week", "2026-03-08", 1.5, 422, "entry_value_out_of_range"},
+      {2, "day", "2026-03-09", 1, 422, "entry_period_not_active"},
+      {2, "month_week", "2026-03-08", 3, 200, ""},
+      {1, "day", "2026-03-10", 1, 200, ""},
+  };
+  for (const auto& c : cases) {
+    auto r = ada.tick(c.habit, c.type, c.start, c.value);
+    EXPECT_EQ(r.status, c.status) << c.type << " " << c.start << " " << r.body;
+    EXPECT_EQ(r.code(), c.code) << c.type << " " << c.start;
+  }
+
+  // One entry per habit, type and start: a tick made elsewhere updates it.
+  auto again = ada.tick(2, "month_week", "2026-03-08", 2, 777);
+  ASSERT_EQ(again.status, 200u) << again.body;
+  EXPECT_EQ(again.json().at("data").at("id").as_string(), uuid(1002));
+  EXPECT_EQ(again.json().at("data").at("value").as_int64(), 2);
+
+  // An archived day does not count; archiving and restoring on one day leaves no trace.
+  ASSERT_EQ(ada.send("POST", "/habits/" + uuid(1) + "/archive",
+                     json::object{{"archived_from", "2026-03-12"}})
+                .status,
+            200u);
+  EXPECT_EQ(ada.tick(1, "day", "2026-03-13", 1).code(), "entry_period_not_active");
+  auto restored = ada.send("POST", "/habits/" + uuid(1) + "/restore",
+                           json::object{{"restored_from", "2026-03-15"}});
+  ASSERT_EQ(restored.status, 200u) << restored.body;
+  const auto restored_json = restored.json();
+  const auto& period = restored_json.at("data").at("archive_periods").at(0);
+  EXPECT_EQ(period.at("restored_from").as_string(), "2026-03-15");
+  EXPECT_EQ(ada.tick(1, "day", "2026-03-15", 1).status, 200u);
+
+  ASSERT_EQ(ada.send("POST", "/habits/" + uuid(2) + "/archive",
+                     json::object{{"archived_from", "2026-03-20"}})
+                .status,
+            200u);
+  auto same_day = ada.send("POST", "/habits/" + uuid(2) + "/restore",
+                           json::object{{"restored_from", "2026-03-20"}});
+  EXPECT_EQ(same_day.json().at("data").at("archive_periods").as_array().size(), 0u);
+
+  std::multiset<std::string> kinds;
+  const auto feed = ada.changes();
+  for (const auto& e : feed.at("activity_events").as_array()) {
+    kinds.insert(std::string(e.at("kind").as_string()));
+  }
+  EXPECT_EQ(kinds.count("habit_created"), 2u);
+  EXPECT_EQ(kinds.count("habit_archived"), 2u);
+  EXPECT_EQ(kinds.count("habit_restored"), 2u);
+}
+
+TEST_F(HabitsTest, PagesEntriesAndDeletesReachTheFeedAsTombstones) {
+  Device ada(service, "ada@example.test");
+  Device bob(service, "bob@example.test");
+  ada.habit(1, "Read", "2026-03-01", "daily");
+  for (int d = 1; d <= 5; ++d) {
+    char day[16];
+    std::snprintf(day, sizeof day, "2026-03-%02d", d);
+    ASSERT_EQ(ada.tick(1, "day", day, 1, 2000 + d).status, 200u);
+  }
+
+  std::vector<std::string> seen;
+  std::string cursor;
+  int pages = 0;
+  do {
+    auto page = ada.get("/habit-entries?from=2026-03-02&to=2026-03-31&limit=2" +
+                        (cursor.empty() ? "" : "&cursor=" + cursor));
+    ASSERT_EQ(page.status, 200u) << page.body;
+    const auto body = page.json();
+    for (const auto& e : body.at("data").as_array()) {
+      seen.emplace_back(e.at("period_start").as_string());
+    }
+    const auto& next = body.at("meta").at("next_cursor");
+    cursor = next.is_null() ? "" : std::string(next.as_string());
+    ++pages;
+  } while (!cursor.empty() && pages < 10);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"2026-03-02", "2026-03-03", "2026-03-04", "2026-03-05"}));
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(ada.get("/habit-entries?from=2026-03-01&to=2026-03-31&limit=201").status, 422u);
+  EXPECT_EQ(ada.get("/habit-entries?from=2026-03-31&to=2026-03-01").status, 422u);
+  EXPECT_EQ(ada.get("/habit-entries?cursor=nonsense").status, 422u);
+
+  // Bob sees none of it and cannot touch it.
+  EXPECT_TRUE(bob.habits().empty());
+  EXPECT_TRUE(bob.get("/habit-entries").json().at("data").as_array().empty());
+  EXPECT_EQ(bob.tick(1, "day", "2026-03-06", 1).status, 404u);
+  EXPECT_EQ(bob.send("DELETE", "/habits/" + uuid(1), json::object{}).status, 404u);
+  EXPECT_TRUE(bob.changes().empty());
+
+  ASSERT_EQ(ada.send("DELETE", "/habits/" + uuid(1), json::object{}).status, 204u);
+  EXPECT_EQ(ada.send("DELETE", "/habits/" + uuid(1), json::object{}).status, 204u);
+  EXPECT_TRUE(ada.habits().empty());
+  EXPECT_TRUE(ada.get("/habit-entries").json().at("data").as_array().empty());
+  EXPECT_EQ(ada.tick(1, "day", "2026-03-06", 1).status, 404u);
+  const auto feed = ada.changes();
+  for (const char* table : {"habits", "habit_schedules", "habit_entries"}) {
+    for (const auto& row : feed.at(table).as_array()) {
+      EXPECT_FALSE(row.at("deleted_at").is_null()) << table;
+    }
+  }
+  EXPECT_EQ(feed.at("habit_entries").as_array().size(), 5u);
+}
+
+TEST_F(HabitsTest, HabitWritesTravelInTheMutationBatch) {
+  Device ada(service, "ada@example.test");
+  auto mutation = [](const std::string& id, const std::string& method, const std::string& path,
+                     json::value body) {
+    return json::object{{"mutation_id", id},
+                        {"method", method},
+                        {"path", path},
+                        {"body", std::move(body)},
+                        {"client_time", "2026-12-13T10:00:00.000Z"}};
+  };
+  const json::array batch{
+      mutation("m-1", "PUT", "/habits/" + uuid(1),
+               json::object{{"name", "Read"}, {"icon", nullptr}, {"start_date", "2026-03-01"}}),
+      mutation(
+          "m-2", "PUT", "/habits/" + uuid(1) + "/schedules/" + uuid(2),
+          json::object{{"frequency", "weekly"}, {"target", 2}, {"effective_from", "2026-03-01"}}),
+      mutation("m-3", "PUT", "/habits/" + uuid(1) + "/entries/month_week/2026-03-01",
+               json::object{{"id", uuid(3)}, {"value", 3}}),
+  };
+  auto r = ada.send("POST", "/sync/mutations", json::object{{"mutations", batch}});
+  ASSERT_EQ(r.status, 200u) << r.body;
+  const auto answer = r.json();
+  const auto& results = answer.at("data").as_array();
+  EXPECT_EQ(results.at(0).at("outcome").as_string(), "applied");
+  EXPECT_EQ(results.at(1).at("outcome").as_string(), "applied");
+  EXPECT_EQ(results.at(2).at("outcome").as_string(), "rejected");
+  EXPECT_EQ(ada.habits().at(0).at("schedules").as_array().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qm::test
