@@ -1,0 +1,137 @@
+import type { ApiClient } from "../../../core/api/client";
+import {
+  addDays,
+  earlierDate,
+  firstDayOfMonth,
+  lastDayOfMonth,
+  monthKeyOf,
+} from "../../../core/time/localDate";
+import type { EntryRecord, HabitRecord } from "./records";
+import { buildHabitViews, type HabitView } from "./projection";
+
+export const habitQueryKeys = {
+  all: ["habits"] as const,
+  list: ["habits", "list"] as const,
+  entriesAll: ["habits", "entries"] as const,
+  entries: (from: string) => ["habits", "entries", from] as const,
+};
+
+export const entryPageLimit = 200;
+export const entryWindowDays = 400;
+
+export interface EntriesRange {
+  /** The query's key date: the first day of the earliest tracked month, at most today's month. */
+  from: string;
+  /** Today. */
+  to: string;
+  /** The fetch reaches to the end of today's month, so the month view has all its ticks. */
+  fetchTo: string;
+}
+
+export function entriesRange(habits: readonly HabitRecord[], today: string): EntriesRange {
+  const starts = habits
+    .filter((habit) => habit.waiting_since === null)
+    .map((habit) => habit.start_date)
+    .sort();
+  const earliest = starts[0];
+  const from =
+    earliest === undefined ? today : earlierDate(firstDayOfMonth(monthKeyOf(earliest)), today);
+  return { from, to: today, fetchTo: lastDayOfMonth(monthKeyOf(today)) };
+}
+
+/** Inclusive windows of at most 400 days covering from … to. */
+export function entryWindows(from: string, to: string): { from: string; to: string }[] {
+  const windows: { from: string; to: string }[] = [];
+  for (let start = from; start <= to;) {
+    const end = earlierDate(addDays(start, entryWindowDays - 1), to);
+    windows.push({ from: start, to: end });
+    start = addDays(end, 1);
+  }
+  return windows;
+}
+
+interface Page<T> {
+  data?: T[];
+  meta?: { next_cursor?: string | null };
+}
+
+export async function fetchHabitList(api: ApiClient, signal?: AbortSignal): Promise<HabitRecord[]> {
+  const answer = await api.get<Page<HabitRecord>>("/habits", signal ? { signal } : {});
+  return (answer?.data ?? []).filter((habit) => habit.deleted_at == null);
+}
+
+/** Every entry in the range, window by window and page by page; a repeat replaces its copy. */
+export async function fetchEntries(
+  api: ApiClient,
+  range: Pick<EntriesRange, "from" | "fetchTo">,
+  signal?: AbortSignal,
+): Promise<EntryRecord[]> {
+  const byId = new Map<string, EntryRecord>();
+  for (const window of entryWindows(range.from, range.fetchTo)) {
+    let cursor: string | null | undefined;
+    do {
+      const answer = await api.get<Page<EntryRecord>>("/habit-entries", {
+        query: {
+          from: window.from,
+          to: window.to,
+          limit: entryPageLimit,
+          cursor: cursor ?? undefined,
+        },
+        ...(signal ? { signal } : {}),
+      });
+      for (const entry of answer?.data ?? []) byId.set(entry.id, entry);
+      const next = answer?.meta?.next_cursor;
+      // A cursor that does not move would loop for ever.
+      cursor = next && next !== cursor ? next : null;
+    } while (cursor);
+  }
+  return [...byId.values()];
+}
+
+export type CombinedStatus = "pending" | "error" | "success";
+
+interface QueryState<T> {
+  data: T | undefined;
+  isError: boolean;
+}
+
+export function combinedStatus(
+  list: QueryState<unknown>,
+  entries: QueryState<unknown>,
+): CombinedStatus {
+  if (
+    (list.isError && list.data === undefined) ||
+    (entries.isError && entries.data === undefined)
+  ) {
+    return "error";
+  }
+  return list.data !== undefined && entries.data !== undefined ? "success" : "pending";
+}
+
+export interface SplitViews {
+  tracked: HabitView[];
+  waiting: HabitView[];
+}
+
+export function splitViews(views: readonly HabitView[]): SplitViews {
+  return {
+    tracked: views.filter((view) => view.resource.waiting_since === null),
+    waiting: views.filter((view) => view.resource.waiting_since !== null),
+  };
+}
+
+/**
+ * Keeps the views of the last build so habits whose record and entries did
+ * not change keep their view object.
+ */
+export function createViewBuilder(): (
+  habits: readonly HabitRecord[],
+  entries: readonly EntryRecord[],
+) => HabitView[] {
+  let previous = new Map<string, HabitView>();
+  return (habits, entries) => {
+    const views = buildHabitViews(habits, entries, previous);
+    previous = new Map(views.map((view) => [view.id, view]));
+    return views;
+  };
+}
