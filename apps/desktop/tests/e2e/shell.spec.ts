@@ -171,7 +171,8 @@ test("every command answers, and the vault keeps a token in the keyring", async 
   });
   expect(autostart).toEqual([false, true, false]);
 
-  // Links meant for a new window go to the system; the rest stay in the app.
+  // Links to other sites or meant for a new window go to the system; the app's
+  // own pages stay in the app.
   const handedOver = await page.evaluate(() =>
     [
       { href: "https://example.org/a", target: "_blank", ctrlKey: false },
@@ -196,7 +197,7 @@ test("every command answers, and the vault keeps a token in the keyring", async 
       return prevented;
     }),
   );
-  expect(handedOver).toEqual([true, true, false, false]);
+  expect(handedOver).toEqual([true, true, true, false]);
 });
 
 test("started by the system, the main window stays hidden", async () => {
