@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QWidget>
+#include <cstdlib>
 
 #include "app/app_identity.hpp"
 #include "platform/platform.hpp"
