@@ -1,13 +1,19 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppRoot } from "./app/AppRoot";
-import { checkOrigin, reportUnhandledRejections, routeFloatingWindow } from "./app/boot";
+import {
+  checkOrigin,
+  reportUnhandledRejections,
+  routeFloatingWindow,
+  routeStartDocument,
+} from "./app/boot";
 import { reportError } from "./app/report";
 import { applyStoredAppearance } from "./appearance/applyStoredAppearance";
 import { initI18n } from "./core/i18n/i18n";
 import { createAppCache } from "./core/sync/appCache";
 
 async function boot(): Promise<void> {
+  routeStartDocument(window.location, window.history);
   routeFloatingWindow();
   applyStoredAppearance();
   reportUnhandledRejections();

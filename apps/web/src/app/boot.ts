@@ -16,6 +16,18 @@ const floatLabels = new Set([
 ]);
 const solidFloats = new Set(["float-wins", "float-notice"]);
 
+/**
+ * The desktop program opens its windows on the document itself (/index.html);
+ * the app's routes know that address as the start page.
+ */
+export function routeStartDocument(
+  location: Pick<Location, "pathname" | "search" | "hash">,
+  history: Pick<History, "replaceState" | "state">,
+): void {
+  if (location.pathname !== "/index.html") return;
+  history.replaceState(history.state, "", `/${location.search}${location.hash}`);
+}
+
 /** Inside a floating window the page shows that window's route, on a see-through page. */
 export function routeFloatingWindow(): void {
   if (!desktop) return;
