@@ -258,3 +258,41 @@ test("the German page adds and ticks, and every view reads well to assistive tec
   await page.screenshot({ path: "build/screens/todo-de-all.png" });
   expect(await seriousViolations(page)).toEqual([]);
 });
+
+test("every view reads well in the mauve and the forest world", async ({ page }) => {
+  await register(page, uniqueEmail("todo-worlds"));
+  await page.goto("/tools/todo");
+  await expect(page.getByRole("heading", { name: /^Today · / })).toBeVisible();
+  await add(page, "Water the plants");
+  await add(page, "Call grandma");
+  await page.getByRole("button", { name: "Done: Call grandma" }).click();
+  await view(page, "Tomorrow").click();
+  await add(page, "Return the library books");
+  await view(page, "All").click();
+  await add(page, "Learn the names of the stars");
+
+  const views: [string, string][] = [
+    ["Today", "today"],
+    ["Tomorrow", "tomorrow"],
+    ["Next 7 days", "upcoming"],
+    ["All", "all"],
+  ];
+  for (const [world, label] of [
+    ["mauve", "Mauve"],
+    ["forest", "Forest"],
+  ]) {
+    await page.getByRole("button", { name: "Your world" }).click();
+    await page.getByRole("button", { name: `Use ${label}`, exact: true }).click();
+    await page.keyboard.press("Escape");
+    await expect(page.locator("html")).toHaveAttribute("data-theme", world);
+    for (const [name, file] of views) {
+      await view(page, name).click();
+      await expect(view(page, name)).toHaveAttribute("aria-current", "page");
+      await expect(row(page, "Return the library books")).toBeVisible({
+        visible: name !== "Today",
+      });
+      await page.screenshot({ path: `build/screens/todo-${world}-${file}.png` });
+      expect(await seriousViolations(page)).toEqual([]);
+    }
+  }
+});
