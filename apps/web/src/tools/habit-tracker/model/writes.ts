@@ -46,7 +46,11 @@ export interface HabitWriteDependencies {
   today: () => string;
   now: () => string;
   newId: () => string;
+  /** The order device shared by every writer of the page; a new one by default. */
+  chain?: Chain;
 }
+
+export type Chain = <T>(task: () => Promise<T>) => Promise<T>;
 
 export interface CreateHabitInput {
   name: string;
@@ -59,7 +63,7 @@ export interface CreateHabitInput {
 }
 
 /** Runs one task after another, whatever became of the one before. */
-export function createChain(): <T>(task: () => Promise<T>) => Promise<T> {
+export function createChain(): Chain {
   let tail: Promise<unknown> = Promise.resolve();
   return <T>(task: () => Promise<T>) => {
     const run = tail.then(task, task);
@@ -96,7 +100,7 @@ export function nextSortOrder(habits: readonly HabitRecord[]): number {
 
 export function createHabitWrites(deps: HabitWriteDependencies) {
   const { queryClient, texts, notify } = deps;
-  const chain = createChain();
+  const chain = deps.chain ?? createChain();
 
   const list = () => queryClient.getQueryData<HabitRecord[]>(habitQueryKeys.list) ?? [];
   const setList = (next: HabitRecord[]) =>
