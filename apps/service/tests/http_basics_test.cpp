@@ -59,6 +59,25 @@ TEST(ServiceHttp, ServesTheWebAppWithFallbackAndNoEscape) {
   fs::remove_all(root);
 }
 
+TEST(ServiceHttp, PublishesTheDesktopReleaseManifest) {
+  namespace fs = std::filesystem;
+  const auto file = fs::temp_directory_path() / "qm-latest-test.json";
+  std::ofstream(file) << R"({"version":"1.3.0","platforms":{}})";
+  ServiceProcess service({"--desktop-manifest", file.string()});
+  auto res = service.client().get("/api/v1/desktop/latest.json");
+  EXPECT_EQ(res.status, 200u);
+  EXPECT_EQ(res.json().at("version").as_string(), "1.3.0");
+
+  std::ofstream(file) << "not json";
+  auto broken = service.client().get("/api/v1/desktop/latest.json");
+  EXPECT_EQ(broken.status, 503u);
+  EXPECT_FALSE(broken.header("retry-after").empty());
+  fs::remove(file);
+
+  ServiceProcess unpublished;
+  EXPECT_EQ(unpublished.client().get("/api/v1/desktop/latest.json").status, 404u);
+}
+
 TEST(ServiceHttp, StopsCleanlyOnSigterm) {
   ServiceProcess service;
   auto client = service.client();

@@ -4,6 +4,7 @@
 
 #include "accounts/routes.hpp"
 #include "auth/routes.hpp"
+#include "desktop/routes.hpp"
 #include "habits/routes.hpp"
 #include "habits/store.hpp"
 #include "health/routes.hpp"
@@ -51,6 +52,7 @@ ServiceApp::ServiceApp(config::Options options) : options_(std::move(options)) {
   health::register_routes(router_, QM_SERVICE_VERSION);
   auth::register_routes(router_, *services_);
   accounts::register_routes(router_, *services_);
+  desktop::register_routes(router_, *services_);
   todo::register_routes(router_, *services_);
   todo::register_feed(feed_);
   habits::register_routes(router_, *services_);

@@ -26,6 +26,8 @@ constexpr Flag kFlags[] = {
     {"mail-dir", "QUILLMOOR_MAIL_DIR",
      "folder where outgoing mail is written (default: data/mail)"},
     {"log-level", "QUILLMOOR_LOG_LEVEL", "debug, info, warn, error or off (default info)"},
+    {"desktop-manifest", "QUILLMOOR_DESKTOP_MANIFEST",
+     "release manifest file served as /api/v1/desktop/latest.json"},
     {"desktop-scheme", "QUILLMOOR_DESKTOP_SCHEME",
      "URL scheme of the desktop program, for links in e-mails (default quillmoor)"},
     {"rate-limit-factor", "QUILLMOOR_RATE_LIMIT_FACTOR",
@@ -76,6 +78,8 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
       return "--log-level wants debug, info, warn, error or off";
     }
     o.log_level = value;
+  } else if (name == "desktop-manifest") {
+    o.desktop_manifest = value;
   } else if (name == "desktop-scheme") {
     const bool valid =
         !value.empty() && value.size() <= 32 && value[0] >= 'a' && value[0] <= 'z' &&

@@ -19,6 +19,7 @@ struct Options {
   bool public_url_given = false;  // false: links follow the bound address
   std::string mail_dir;           // where the mail sink writes; default data_dir/mail
   std::string log_level = "info";
+  std::string desktop_manifest;              // release manifest served at desktop/latest.json
   std::string desktop_scheme = "quillmoor";  // for links that open the desktop program
   unsigned rate_limit_factor = 1;            // multiplies every sign-in rate limit
   unsigned threads = 2;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/services.hpp"
+#include "http/router.hpp"
+
+namespace qm::desktop {
+
+// GET /api/v1/desktop/latest.json: the desktop program's release manifest,
+// served from the file named by --desktop-manifest.
+void register_routes(http::Router& router, app::Services& services);
+
+}  // namespace qm::desktop
