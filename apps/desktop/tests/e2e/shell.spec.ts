@@ -37,12 +37,13 @@ test("the main window shows the built web app from the secure app origin under i
   shell = await startShell(freshHome());
   const page = await shell.page("main");
   await rendered(page);
-  expect(page.url()).toBe("app://quillmoor/index.html");
+  // The document opens at /index.html; signed out, the app routes on to sign-in.
+  await expect.poll(() => page.url()).toBe("app://quillmoor/login");
   expect(await page.evaluate(() => window.isSecureContext)).toBe(true);
   expect(await page.evaluate(() => window.__QUILLMOOR_SHELL__)).toBe(true);
   expect(await page.evaluate(() => Object.isFrozen(window.__QUILLMOOR__))).toBe(true);
   // First start: the configured size, centred on the 1600 × 1000 screen.
-  expect(await page.title()).toBe("Quillmoor");
+  expect(await page.title()).toMatch(/Quillmoor$/);
   expect(
     await page.evaluate(async () => ({
       size: await window.__QUILLMOOR__.window.innerSize("main"),
