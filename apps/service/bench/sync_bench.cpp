@@ -16,12 +16,7 @@ namespace {
 
 namespace json = boost::json;
 using qm::test::HttpClient;
-
-std::string uuid(long n) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "0190f4a2-7c1e-7a3b-9c4d-%012ld", n);
-  return buf;
-}
+using qm::test::test_uuid;
 
 struct Fixture {
   qm::test::ServiceProcess service{{"--rate-limit-factor", "1000"}};
@@ -52,7 +47,7 @@ std::string batch_body(long first) {
     mutations.push_back(
         {{"mutation_id", "bench-" + std::to_string(i)},
          {"method", "PUT"},
-         {"path", "/todo/todos/" + uuid(i)},
+         {"path", "/todo/todos/" + test_uuid(i)},
          {"body", {{"title", "Row " + std::to_string(i)}, {"due_date", "2026-12-20"}}},
          {"client_time", "2026-12-13T10:00:00.000Z"}});
   }
@@ -111,7 +106,7 @@ void BM_StorageLimitOf100(benchmark::State& state) {
             "due_time, remind_before, focus_date, position, completed_at, created_at, updated_at) "
             "VALUES (?, 'u', 'l', 'todo', ?, NULL, 'normal', '2026-12-20', NULL, NULL, NULL, ?, "
             "NULL, '2026-12-13T10:00:00.000Z', '2026-12-13T10:00:00.000Z')",
-            {uuid(row), "Row " + std::to_string(row), std::int64_t{row}});
+            {test_uuid(row), "Row " + std::to_string(row), std::int64_t{row}});
       }
     });
   }
@@ -143,7 +138,7 @@ void BM_PullTenThousandChanges(benchmark::State& state) {
               "INSERT INTO todos (id, user_id, list_id, kind, title, priority, due_date, "
               "position, created_at, updated_at) VALUES (?, ?, 'l', 'todo', ?, 'normal', "
               "'2026-12-20', ?, ?, ?)",
-              {uuid(row), user, "Row " + std::to_string(row), std::int64_t{row},
+              {test_uuid(row), user, "Row " + std::to_string(row), std::int64_t{row},
                "2026-12-13T10:00:00." + std::to_string(100 + batch) + "Z",
                "2026-12-13T10:00:00." + std::to_string(100 + batch) + "Z"});
         }

@@ -11,12 +11,6 @@ namespace {
 namespace json = boost::json;
 const std::string kPassword = "correct horse battery";
 
-std::string uuid(int n) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "0190f4a2-7c1e-7a3b-9c4d-%012d", n);
-  return buf;
-}
-
 // A signed-in device in bearer mode.
 struct Device {
   HttpClient http;
@@ -35,18 +29,18 @@ struct Device {
   // A habit with one schedule from its start date.
   void habit(int n, const std::string& name, const std::string& start, const std::string& frequency,
              int target = 1) {
-    auto h = send("PUT", "/habits/" + uuid(n),
+    auto h = send("PUT", "/habits/" + test_uuid(n),
                   json::object{{"name", name}, {"icon", "book"}, {"start_date", start}});
     ASSERT_EQ(h.status, 200u) << h.body;
     auto s =
-        send("PUT", "/habits/" + uuid(n) + "/schedules/" + uuid(n + 100),
+        send("PUT", "/habits/" + test_uuid(n) + "/schedules/" + test_uuid(n + 100),
              json::object{{"frequency", frequency}, {"target", target}, {"effective_from", start}});
     ASSERT_EQ(s.status, 200u) << s.body;
   }
   HttpResponse tick(int n, const std::string& type, const std::string& start, json::value value,
                     int entry = 0) {
-    return send("PUT", "/habits/" + uuid(n) + "/entries/" + type + "/" + start,
-                json::object{{"id", uuid(entry ? entry : 1000 + n)}, {"value", value}});
+    return send("PUT", "/habits/" + test_uuid(n) + "/entries/" + type + "/" + start,
+                json::object{{"id", test_uuid(entry ? entry : 1000 + n)}, {"value", value}});
   }
   json::object changes() {
     return get("/sync/changes?since=2000-01-01T00:00:00Z").json().at("data").as_object();
@@ -89,19 +83,19 @@ TEST_F(HabitsTest, CreatesHabitsWithSchedulesAndKeepsTheirOrder) {
 
   // A schedule with the date of another one replaces it; an update changes only what it names.
   auto changed = ada.send(
-      "PUT", "/habits/" + uuid(2) + "/schedules/" + uuid(300),
+      "PUT", "/habits/" + test_uuid(2) + "/schedules/" + test_uuid(300),
       json::object{{"frequency", "monthly"}, {"target", 8}, {"effective_from", "2026-03-01"}});
   ASSERT_EQ(changed.status, 200u) << changed.body;
   EXPECT_EQ(field_of(changed.json().at("data").at("schedules").as_array(), "id"),
-            std::vector<std::string>{uuid(300)});
-  auto waiting = ada.send("PUT", "/habits/" + uuid(2), json::object{{"waiting", true}});
+            std::vector<std::string>{test_uuid(300)});
+  auto waiting = ada.send("PUT", "/habits/" + test_uuid(2), json::object{{"waiting", true}});
   ASSERT_EQ(waiting.status, 200u) << waiting.body;
   EXPECT_FALSE(waiting.json().at("data").at("waiting_since").is_null());
   EXPECT_EQ(waiting.json().at("data").at("name").as_string(), "Swim");
 
   auto order = ada.send("PUT", "/habits/order",
-                        json::array{json::object{{"id", uuid(2)}, {"sort_order", 0}},
-                                    json::object{{"id", uuid(1)}, {"sort_order", 1}}});
+                        json::array{json::object{{"id", test_uuid(2)}, {"sort_order", 0}},
+                                    json::object{{"id", test_uuid(1)}, {"sort_order", 1}}});
   ASSERT_EQ(order.status, 200u) << order.body;
   EXPECT_EQ(field_of(ada.habits(), "name"), (std::vector<std::string>{"Swim", "Read"}));
 
@@ -111,16 +105,16 @@ TEST_F(HabitsTest, CreatesHabitsWithSchedulesAndKeepsTheirOrder) {
     std::string field;
   };
   const std::vector<Bad> bad = {
-      {"/habits/" + uuid(3), {{"name", " "}, {"start_date", "2026-03-01"}}, "name"},
-      {"/habits/" + uuid(3),
+      {"/habits/" + test_uuid(3), {{"name", " "}, {"start_date", "2026-03-01"}}, "name"},
+      {"/habits/" + test_uuid(3),
        {{"name", std::string(121, 'a')}, {"start_date", "2026-03-01"}},
        "name"},
-      {"/habits/" + uuid(3), {{"name", "Run"}, {"start_date", "2026-02-30"}}, "start_date"},
-      {"/habits/" + uuid(3), {{"start_date", "2026-03-01"}}, "name"},
-      {"/habits/" + uuid(1) + "/schedules/" + uuid(4),
+      {"/habits/" + test_uuid(3), {{"name", "Run"}, {"start_date", "2026-02-30"}}, "start_date"},
+      {"/habits/" + test_uuid(3), {{"start_date", "2026-03-01"}}, "name"},
+      {"/habits/" + test_uuid(1) + "/schedules/" + test_uuid(4),
        {{"frequency", "weekly"}, {"target", 100}, {"effective_from", "2026-04-01"}},
        "target"},
-      {"/habits/" + uuid(1) + "/schedules/" + uuid(4),
+      {"/habits/" + test_uuid(1) + "/schedules/" + test_uuid(4),
        {{"frequency", "yearly"}, {"target", 1}, {"effective_from", "2026-04-01"}},
        "frequency"},
   };
@@ -129,7 +123,7 @@ TEST_F(HabitsTest, CreatesHabitsWithSchedulesAndKeepsTheirOrder) {
     EXPECT_EQ(r.status, 422u) << b.path << " " << json::serialize(b.body);
     EXPECT_TRUE(r.json().at("errors").as_object().contains(b.field)) << r.body;
   }
-  EXPECT_EQ(ada.send("PUT", "/habits/" + uuid(9) + "/schedules/" + uuid(4),
+  EXPECT_EQ(ada.send("PUT", "/habits/" + test_uuid(9) + "/schedules/" + test_uuid(4),
                      json::object{{"frequency", "daily"}, {"effective_from", "2026-04-01"}})
                 .status,
             404u);
@@ -169,16 +163,16 @@ TEST_F(HabitsTest, ChecksTicksWithThePeriodArithmetic) {
   // One entry per habit, type and start: a tick made elsewhere updates it.
   auto again = ada.tick(2, "month_week", "2026-03-08", 2, 777);
   ASSERT_EQ(again.status, 200u) << again.body;
-  EXPECT_EQ(again.json().at("data").at("id").as_string(), uuid(1002));
+  EXPECT_EQ(again.json().at("data").at("id").as_string(), test_uuid(1002));
   EXPECT_EQ(again.json().at("data").at("value").as_int64(), 2);
 
   // An archived day does not count; archiving and restoring on one day leaves no trace.
-  ASSERT_EQ(ada.send("POST", "/habits/" + uuid(1) + "/archive",
+  ASSERT_EQ(ada.send("POST", "/habits/" + test_uuid(1) + "/archive",
                      json::object{{"archived_from", "2026-03-12"}})
                 .status,
             200u);
   EXPECT_EQ(ada.tick(1, "day", "2026-03-13", 1).code(), "entry_period_not_active");
-  auto restored = ada.send("POST", "/habits/" + uuid(1) + "/restore",
+  auto restored = ada.send("POST", "/habits/" + test_uuid(1) + "/restore",
                            json::object{{"restored_from", "2026-03-15"}});
   ASSERT_EQ(restored.status, 200u) << restored.body;
   const auto restored_json = restored.json();
@@ -186,11 +180,11 @@ TEST_F(HabitsTest, ChecksTicksWithThePeriodArithmetic) {
   EXPECT_EQ(period.at("restored_from").as_string(), "2026-03-15");
   EXPECT_EQ(ada.tick(1, "day", "2026-03-15", 1).status, 200u);
 
-  ASSERT_EQ(ada.send("POST", "/habits/" + uuid(2) + "/archive",
+  ASSERT_EQ(ada.send("POST", "/habits/" + test_uuid(2) + "/archive",
                      json::object{{"archived_from", "2026-03-20"}})
                 .status,
             200u);
-  auto same_day = ada.send("POST", "/habits/" + uuid(2) + "/restore",
+  auto same_day = ada.send("POST", "/habits/" + test_uuid(2) + "/restore",
                            json::object{{"restored_from", "2026-03-20"}});
   EXPECT_EQ(same_day.json().at("data").at("archive_periods").as_array().size(), 0u);
 
@@ -240,11 +234,11 @@ TEST_F(HabitsTest, PagesEntriesAndDeletesReachTheFeedAsTombstones) {
   EXPECT_TRUE(bob.habits().empty());
   EXPECT_TRUE(bob.get("/habit-entries").json().at("data").as_array().empty());
   EXPECT_EQ(bob.tick(1, "day", "2026-03-06", 1).status, 404u);
-  EXPECT_EQ(bob.send("DELETE", "/habits/" + uuid(1), json::object{}).status, 404u);
+  EXPECT_EQ(bob.send("DELETE", "/habits/" + test_uuid(1), json::object{}).status, 404u);
   EXPECT_TRUE(bob.changes().empty());
 
-  ASSERT_EQ(ada.send("DELETE", "/habits/" + uuid(1), json::object{}).status, 204u);
-  EXPECT_EQ(ada.send("DELETE", "/habits/" + uuid(1), json::object{}).status, 204u);
+  ASSERT_EQ(ada.send("DELETE", "/habits/" + test_uuid(1), json::object{}).status, 204u);
+  EXPECT_EQ(ada.send("DELETE", "/habits/" + test_uuid(1), json::object{}).status, 204u);
   EXPECT_TRUE(ada.habits().empty());
   EXPECT_TRUE(ada.get("/habit-entries").json().at("data").as_array().empty());
   EXPECT_EQ(ada.tick(1, "day", "2026-03-06", 1).status, 404u);
@@ -268,13 +262,13 @@ TEST_F(HabitsTest, HabitWritesTravelInTheMutationBatch) {
                         {"client_time", "2026-12-13T10:00:00.000Z"}};
   };
   const json::array batch{
-      mutation("m-1", "PUT", "/habits/" + uuid(1),
+      mutation("m-1", "PUT", "/habits/" + test_uuid(1),
                json::object{{"name", "Read"}, {"icon", nullptr}, {"start_date", "2026-03-01"}}),
       mutation(
-          "m-2", "PUT", "/habits/" + uuid(1) + "/schedules/" + uuid(2),
+          "m-2", "PUT", "/habits/" + test_uuid(1) + "/schedules/" + test_uuid(2),
           json::object{{"frequency", "weekly"}, {"target", 2}, {"effective_from", "2026-03-01"}}),
-      mutation("m-3", "PUT", "/habits/" + uuid(1) + "/entries/month_week/2026-03-01",
-               json::object{{"id", uuid(3)}, {"value", 3}}),
+      mutation("m-3", "PUT", "/habits/" + test_uuid(1) + "/entries/month_week/2026-03-01",
+               json::object{{"id", test_uuid(3)}, {"value", 3}}),
   };
   auto r = ada.send("POST", "/sync/mutations", json::object{{"mutations", batch}});
   ASSERT_EQ(r.status, 200u) << r.body;

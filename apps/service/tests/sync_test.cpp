@@ -13,12 +13,6 @@ namespace {
 namespace json = boost::json;
 const std::string kPassword = "correct horse battery";
 
-std::string uuid(int n) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "0190f4a2-7c1e-7a3b-9c4d-%012d", n);
-  return buf;
-}
-
 json::object mutation(const std::string& id, const std::string& method, const std::string& path,
                       json::value body = nullptr) {
   return {{"mutation_id", id},
@@ -63,7 +57,7 @@ class SyncTest : public ::testing::Test {
 
 TEST_F(SyncTest, ASameMutationIsAppliedOnceAndAnsweredAlike) {
   Device ada(service, "ada@example.test");
-  const auto path = "/todo/todos/" + uuid(1);
+  const auto path = "/todo/todos/" + test_uuid(1);
   const json::object body{{"title", "Water the plants"}};
 
   auto first = ada.send("PUT", "/api/v1" + path, body, "m-1");
@@ -87,10 +81,11 @@ TEST_F(SyncTest, ASameMutationIsAppliedOnceAndAnsweredAlike) {
   EXPECT_EQ(reused.code(), "idempotency_key_reused");
 
   // Refusals are final too: the repeat gets the same 422.
-  auto bad = ada.send("PUT", "/api/v1/todo/todos/" + uuid(2), json::object{{"title", ""}}, "m-2");
+  auto bad =
+      ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(2), json::object{{"title", ""}}, "m-2");
   EXPECT_EQ(bad.status, 422u);
-  auto bad_batch =
-      ada.batch({mutation("m-2", "PUT", "/todo/todos/" + uuid(2), json::object{{"title", ""}})});
+  auto bad_batch = ada.batch(
+      {mutation("m-2", "PUT", "/todo/todos/" + test_uuid(2), json::object{{"title", ""}})});
   EXPECT_EQ(bad_batch.json().at("data").at(0).at("outcome").as_string(), "rejected");
   EXPECT_EQ(bad_batch.json().at("data").at(0).at("body").at("status").as_int64(), 422);
 }
@@ -98,13 +93,13 @@ TEST_F(SyncTest, ASameMutationIsAppliedOnceAndAnsweredAlike) {
 TEST_F(SyncTest, ABatchAppliesEachEntryOnItsOwn) {
   Device ada(service, "ada@example.test");
   auto res = ada.batch({
-      mutation("a", "PUT", "/todo/todos/" + uuid(1), json::object{{"title", "First"}}),
-      mutation("b", "PUT", "api/v1/todo/todos/" + uuid(2),
+      mutation("a", "PUT", "/todo/todos/" + test_uuid(1), json::object{{"title", "First"}}),
+      mutation("b", "PUT", "api/v1/todo/todos/" + test_uuid(2),
                json::object{{"title", "Timed"}, {"due_time", "09:00"}}),
       mutation("c", "PATCH", "/me", json::object{{"theme", "forest"}}),
-      mutation("d", "PUT", "//todo/todos/" + uuid(3),
+      mutation("d", "PUT", "//todo/todos/" + test_uuid(3),
                json::object{{"title", "Third"}, {"due_date", "2026-12-14"}}),
-      mutation("e", "PATCH", "/todo/todos/" + uuid(1), json::object{{"completed", true}}),
+      mutation("e", "PATCH", "/todo/todos/" + test_uuid(1), json::object{{"completed", true}}),
   });
   ASSERT_EQ(res.status, 200u) << res.body;
   const auto results = res.json().at("data").as_array();
@@ -125,10 +120,10 @@ TEST_F(SyncTest, ABatchAppliesEachEntryOnItsOwn) {
   // A malformed entry or an oversized batch refuses the whole request.
   json::array big;
   for (int i = 0; i < 101; ++i)
-    big.push_back(mutation("x" + std::to_string(i), "DELETE", "/todo/todos/" + uuid(i)));
+    big.push_back(mutation("x" + std::to_string(i), "DELETE", "/todo/todos/" + test_uuid(i)));
   EXPECT_EQ(ada.batch(big).status, 422u);
   auto malformed =
-      ada.batch({mutation("ok", "PUT", "/todo/todos/" + uuid(9), json::object{{"title", "x"}}),
+      ada.batch({mutation("ok", "PUT", "/todo/todos/" + test_uuid(9), json::object{{"title", "x"}}),
                  json::object{{"method", "GET"}, {"path", 5}}});
   EXPECT_EQ(malformed.status, 422u);
   EXPECT_EQ(ada.todos().size(), 2u);
@@ -137,7 +132,7 @@ TEST_F(SyncTest, ABatchAppliesEachEntryOnItsOwn) {
 TEST_F(SyncTest, AccountsNeverSeeOrTouchEachOthersRows) {
   Device ada(service, "ada@example.test");
   Device bob(service, "bob@example.test");
-  const auto path = "/todo/todos/" + uuid(7);
+  const auto path = "/todo/todos/" + test_uuid(7);
   ASSERT_EQ(ada.send("PUT", "/api/v1" + path, json::object{{"title", "Ada's"}}).status, 200u);
 
   EXPECT_EQ(bob.send("PATCH", "/api/v1" + path, json::object{{"title", "Bob was here"}}).status,
@@ -174,7 +169,7 @@ TEST_F(SyncTest, TheFeedHandsOutEveryRowOnceWhileOthersWrite) {
       json::array batch;
       for (int j = 0; j < 5; ++j) {
         const int n = i * 5 + j;
-        batch.push_back(mutation("w" + std::to_string(n), "PUT", "/todo/todos/" + uuid(n),
+        batch.push_back(mutation("w" + std::to_string(n), "PUT", "/todo/todos/" + test_uuid(n),
                                  json::object{{"title", "Row " + std::to_string(n)}}));
       }
       w.batch(batch);
@@ -202,7 +197,7 @@ TEST_F(SyncTest, TheFeedHandsOutEveryRowOnceWhileOthersWrite) {
   for (const auto& [id, count] : seen) EXPECT_EQ(count, 1) << id;
 
   // A deletion comes through as a tombstone.
-  reader.send("DELETE", "/api/v1/todo/todos/" + uuid(3), json::object{});
+  reader.send("DELETE", "/api/v1/todo/todos/" + test_uuid(3), json::object{});
   auto page = reader.get("/api/v1/sync/changes?since=" + cursor).json();
   const auto& rows = page.at("data").at("todos").as_array();
   ASSERT_EQ(rows.size(), 1u);
@@ -215,7 +210,7 @@ TEST_F(SyncTest, TodoWritesKeepTheBoardsRules) {
   auto board = ada.get("/api/v1/todo").json().at("data").as_object();
   ASSERT_EQ(board.at("lists").as_array().size(), 1u) << "the first list comes on first use";
   const auto today = std::string(board.at("today").as_string());
-  ASSERT_EQ(ada.send("PUT", "/api/v1/todo/todos/" + uuid(1),
+  ASSERT_EQ(ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(1),
                      json::object{{"title", "  Call Mum  "},
                                   {"due_date", today},
                                   {"due_time", "18:00"},
@@ -242,7 +237,7 @@ TEST_F(SyncTest, TodoWritesKeepTheBoardsRules) {
       {"PATCH", {{"completed", true}}, 200, ""},
   };
   for (const auto& c : cases) {
-    auto res = ada.send(c.method, "/api/v1/todo/todos/" + uuid(1), c.body);
+    auto res = ada.send(c.method, "/api/v1/todo/todos/" + test_uuid(1), c.body);
     EXPECT_EQ(res.status, c.status) << json::serialize(c.body);
     EXPECT_EQ(res.code(), c.code) << json::serialize(c.body);
   }
@@ -252,16 +247,16 @@ TEST_F(SyncTest, TodoWritesKeepTheBoardsRules) {
   EXPECT_TRUE(todo.at("remind_before").is_null());
   EXPECT_FALSE(todo.at("completed_at").is_null());
 
-  EXPECT_EQ(ada.send("PATCH", "/api/v1/todo/todos/" + uuid(99), json::object{}).status, 404u);
+  EXPECT_EQ(ada.send("PATCH", "/api/v1/todo/todos/" + test_uuid(99), json::object{}).status, 404u);
   EXPECT_EQ(ada.send("PATCH", "/api/v1/todo/todos/not-a-uuid", json::object{}).status, 404u);
-  EXPECT_EQ(ada.send("DELETE", "/api/v1/todo/todos/" + uuid(1), json::object{}).status, 200u);
-  EXPECT_EQ(ada.send("DELETE", "/api/v1/todo/todos/" + uuid(1), json::object{}).status, 200u);
+  EXPECT_EQ(ada.send("DELETE", "/api/v1/todo/todos/" + test_uuid(1), json::object{}).status, 200u);
+  EXPECT_EQ(ada.send("DELETE", "/api/v1/todo/todos/" + test_uuid(1), json::object{}).status, 200u);
   auto gone =
-      ada.send("PATCH", "/api/v1/todo/todos/" + uuid(1), json::object{{"completed", false}});
+      ada.send("PATCH", "/api/v1/todo/todos/" + test_uuid(1), json::object{{"completed", false}});
   EXPECT_EQ(gone.code(), "todo_deleted");
-  EXPECT_EQ(
-      ada.send("PUT", "/api/v1/todo/todos/" + uuid(1), json::object{{"title", "Again"}}).code(),
-      "todo_deleted");
+  EXPECT_EQ(ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(1), json::object{{"title", "Again"}})
+                .code(),
+            "todo_deleted");
 }
 
 }  // namespace

@@ -84,28 +84,34 @@ http::Response ServiceApp::handle(http::Request& request) {
   return response;
 }
 
+ServiceApp::OriginKind ServiceApp::origin_kind(std::string_view origin) const {
+  if (origin.empty()) return OriginKind::none;
+  if (std::find(options_.allow_origins.begin(), options_.allow_origins.end(), origin) !=
+      options_.allow_origins.end()) {
+    return OriginKind::browser;
+  }
+  return origin == options_.desktop_origin ? OriginKind::desktop : OriginKind::foreign;
+}
+
 void ServiceApp::add_cors_headers(const http::Request& request, http::Response& response) const {
   const auto origin = request.header(bh::field::origin);
-  if (origin.empty()) return;
-  const bool browser = std::find(options_.allow_origins.begin(), options_.allow_origins.end(),
-                                 origin) != options_.allow_origins.end();
-  const bool desktop = !browser && origin == options_.desktop_origin;
-  if (!browser && !desktop) return;
+  const auto kind = origin_kind(origin);
+  if (kind != OriginKind::browser && kind != OriginKind::desktop) return;
   response.set(bh::field::access_control_allow_origin, origin);
   // Only the browser origins may send cookies; the desktop program signs in
   // with its bearer token alone.
-  if (browser) response.set(bh::field::access_control_allow_credentials, "true");
+  if (kind == OriginKind::browser) {
+    response.set(bh::field::access_control_allow_credentials, "true");
+  }
   response.set(bh::field::access_control_expose_headers, "Retry-After");
   response.set(bh::field::vary, "Origin");
 }
 
 http::Response ServiceApp::preflight(const http::Request& request) {
-  const auto origin = request.header(bh::field::origin);
-  const bool allowed =
-      !origin.empty() && (std::find(options_.allow_origins.begin(), options_.allow_origins.end(),
-                                    origin) != options_.allow_origins.end() ||
-                          origin == options_.desktop_origin);
-  if (!allowed) throw http::ProblemError(http::forbidden());
+  const auto kind = origin_kind(request.header(bh::field::origin));
+  if (kind != OriginKind::browser && kind != OriginKind::desktop) {
+    throw http::ProblemError(http::forbidden());
+  }
   http::Response res{bh::status::no_content, request.raw.version()};
   res.set(bh::field::access_control_allow_methods, kAllowedMethods);
   res.set(bh::field::access_control_allow_headers, kAllowedHeaders);

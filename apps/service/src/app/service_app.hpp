@@ -38,6 +38,8 @@ class ServiceApp {
   void prune_mutation_ids();
   http::Response preflight(const http::Request& request);
   void add_cors_headers(const http::Request& request, http::Response& response) const;
+  enum class OriginKind { none, browser, desktop, foreign };
+  OriginKind origin_kind(std::string_view origin) const;
 
   config::Options options_;
   std::unique_ptr<db::Database> db_;

@@ -1,6 +1,7 @@
 #include "support/accounts.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -86,6 +87,12 @@ std::string link_in_last_mail(const std::filesystem::path& folder, const std::st
     return it->body.substr(at, end - at);
   }
   throw std::runtime_error("no mail to " + to + " with a link " + prefix);
+}
+
+std::string test_uuid(long n) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "0190f4a2-7c1e-7a3b-9c4d-%012ld", n);
+  return buf;
 }
 
 std::string target_of(const std::string& url) {

@@ -43,6 +43,9 @@ std::vector<Mail> read_mails(const std::filesystem::path& folder);
 std::string link_in_last_mail(const std::filesystem::path& folder, const std::string& to,
                               const std::string& prefix);
 
+// A fixed, valid record id numbered n, so tests can name their rows.
+std::string test_uuid(long n);
+
 // Splits "http://host:port/path?query" into the target "/path?query".
 std::string target_of(const std::string& url);
 
