@@ -52,7 +52,14 @@ HttpResponse HttpClient::request(const std::string& method, const std::string& t
     req.body() = *body;
     req.prepare_payload();
   }
-  bh::write(stream, req);
+  // A service may answer and close before the whole body is sent (a body over
+  // its limit, say); the answer is still there to read.
+  beast::error_code write_error;
+  bh::write(stream, req, write_error);
+  if (write_error && write_error != asio::error::broken_pipe &&
+      write_error != asio::error::connection_reset) {
+    throw beast::system_error(write_error);
+  }
 
   beast::flat_buffer buffer;
   bh::response_parser<bh::string_body> parser;
