@@ -96,9 +96,13 @@ function AppWithRouter(props: { queryClient: QueryClient }) {
 
 /** The app root, mounted once per page; the cache's owner watch runs from its creation. */
 export function AppRoot(props: { cache: AppCache }) {
-  const { queryClient, persistOptions } = props.cache;
+  const { queryClient, persistOptions, onRestored } = props.cache;
   return (
-    <PersistQueryClientProvider client={queryClient} persistOptions={persistOptions}>
+    <PersistQueryClientProvider
+      client={queryClient}
+      persistOptions={persistOptions}
+      onSuccess={onRestored}
+    >
       <AppInterfaceStrings>
         <AppWithRouter queryClient={queryClient} />
       </AppInterfaceStrings>

@@ -10,8 +10,20 @@ export interface AppCache {
   queryClient: QueryClient;
   /** For the persisting provider at the app root. */
   persistOptions: Omit<PersistQueryClientOptions, "queryClient">;
+  /** For the persisting provider: runs once the stored cache is back. */
+  onRestored: () => void;
   /** Stops watching whose data the cache holds. */
   stop: () => void;
+}
+
+/**
+ * Restored data is drawn at once but counts as stale, so every query asks the
+ * service again when it is first used. The cache is stored at most once a
+ * second, so a change made just before the page went away may be missing from
+ * it, and the feed does not bring it back: it was this device's own write.
+ */
+export function markRestoredStale(queryClient: QueryClient): void {
+  void queryClient.invalidateQueries({ refetchType: "none" });
 }
 
 /** The page's query cache, kept in the local database and guarded against a change of account. */
@@ -21,5 +33,10 @@ export function createAppCache(): AppCache {
     store: { read: readKv, write: writeKv, remove: removeKv },
   });
   const persistOptions = cachePersistOptions(persister, config);
-  return { queryClient, persistOptions, stop: watchCacheOwner(queryClient) };
+  return {
+    queryClient,
+    persistOptions,
+    onRestored: () => markRestoredStale(queryClient),
+    stop: watchCacheOwner(queryClient),
+  };
 }

@@ -4,9 +4,10 @@ import {
   persistQueryClientSave,
 } from "@tanstack/query-persist-client-core";
 import type { PersistedClient } from "@tanstack/query-persist-client-core";
-import { QueryClient } from "@tanstack/react-query";
+import { QueryClient, QueryObserver } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/errors";
+import { markRestoredStale } from "./appCache";
 import { createAppSyncHandlers, isConfirmedAccount, rejectionToast } from "./appHandlers";
 import { cacheOwnerKey, watchCacheOwner } from "./cacheOwner";
 import {
@@ -117,6 +118,36 @@ describe("persisted query cache", () => {
     await expect(restore({ advance: 7 * 86_400_000 + 1 })).resolves.toBeUndefined();
     await expect(restore({ buster: "https://elsewhere.example" })).resolves.toBeUndefined();
     expect(cacheBuster({ ...config, mockApi: true })).toBe("0.1.0:2026-10-29:mock");
+  });
+  it("draws a restored query at once and then asks the service again", async () => {
+    // Stored a moment ago, so by age alone it would count as fresh for a minute.
+    const { store, texts } = memoryStore();
+    const persister = createCachePersister({ store });
+    const source = createAppQueryClient();
+    source.setQueryData(["todo"], { titles: ["Old"] });
+    await persistQueryClientSave({
+      ...cachePersistOptions(persister, config),
+      queryClient: source,
+    });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(texts.has(queryCacheKey)).toBe(true);
+
+    const target = createAppQueryClient();
+    await persistQueryClientRestore({
+      ...cachePersistOptions(persister, config),
+      queryClient: target,
+    });
+    markRestoredStale(target);
+    const observer = new QueryObserver(target, {
+      queryKey: ["todo"],
+      queryFn: () => Promise.resolve({ titles: ["Old", "Added just before closing"] }),
+    });
+    const seen: unknown[] = [];
+    const stop = observer.subscribe((result) => seen.push(result.data));
+    expect(observer.getCurrentResult().data).toEqual({ titles: ["Old"] });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(seen.at(-1)).toEqual({ titles: ["Old", "Added just before closing"] });
+    stop();
   });
 });
 
