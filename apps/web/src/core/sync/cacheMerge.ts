@@ -20,6 +20,14 @@ export const tableQueryKeys: Readonly<Record<string, readonly (readonly string[]
   activity_events: [["activity"]],
 };
 
+/**
+ * Tables whose rows live inside the cached records rather than as items of
+ * a list: a habit carries its schedules and archive periods. Such a row never
+ * matches an item, and a deletion of one would pass as a deletion of nothing,
+ * so their queries always load again.
+ */
+const nestedTables: ReadonlySet<string> = new Set(["habit_schedules", "habit_archive_periods"]);
+
 const dashboardKey = ["dashboard", "board"] as const;
 
 /**
@@ -52,6 +60,10 @@ export async function mergeChangesIntoCache(
     if (!keys || rows.length === 0) continue;
     for (const key of keys) {
       for (const query of cache.findAll({ queryKey: key })) {
+        if (nestedTables.has(table)) {
+          reload(query.queryKey);
+          continue;
+        }
         // Read again: an earlier table may just have patched this query.
         const data = queryClient.getQueryData(query.queryKey);
         const result = mergeRowsIntoList(data, rows);
