@@ -1,11 +1,17 @@
 import { QueryClient } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
-import type { SubmitInput, SubmitMutation } from "../../../core/outbox/submit";
+import type { SubmitInput, SubmitMutation, SubmitResult } from "../../../core/outbox/submit";
 import { isLimitFull, activeHabits } from "./active";
 import { buildHabitViews } from "./projection";
 import { habitQueryKeys } from "./reads";
-import type { HabitRecord } from "./records";
-import { createHabitWrites, planScheduleChange, type HabitNotice } from "./writes";
+import type { HabitRecord, ScheduleRecord } from "./records";
+import {
+  createHabitWrites,
+  planScheduleChange,
+  type HabitNotice,
+  type HabitWrites,
+  type UpdateHabitInput,
+} from "./writes";
 
 function habit(id: string, sortOrder: number, extra: Partial<HabitRecord> = {}): HabitRecord {
   return {
@@ -51,6 +57,75 @@ function setup(submit: SubmitMutation) {
   });
   return { queryClient, writes, notices };
 }
+
+function rule(
+  id: string,
+  habitId: string,
+  frequency: ScheduleRecord["frequency"],
+  target: number,
+  from: string,
+): ScheduleRecord {
+  return {
+    id,
+    habit_id: habitId,
+    frequency,
+    target,
+    effective_from: from,
+    created_at: "t",
+    updated_at: "t",
+    deleted_at: null,
+  };
+}
+
+type Answer = SubmitResult<unknown> | Error;
+
+interface Sent extends SubmitInput {
+  /** The cached habit the request is about, as it stood when the request left. */
+  cached: HabitRecord | undefined;
+}
+
+/** Writes whose requests are answered by `answer`, in order, and recorded. */
+function scripted(
+  answer: (input: SubmitInput, index: number) => Answer = () => ({ queued: true }),
+) {
+  const sent: Sent[] = [];
+  const seen: { cache?: QueryClient } = {};
+  const context = setup(async <T>(input: SubmitInput) => {
+    const cached = seen.cache
+      ?.getQueryData<HabitRecord[]>(habitQueryKeys.list)
+      ?.find((h) => input.path.split("/")[2] === h.id);
+    sent.push({ ...input, cached });
+    const outcome = answer(input, sent.length - 1);
+    if (outcome instanceof Error) throw outcome;
+    return outcome as SubmitResult<T>;
+  });
+  seen.cache = context.queryClient;
+  const cachedList = () => context.queryClient.getQueryData<HabitRecord[]>(habitQueryKeys.list);
+  const listInvalidated = () =>
+    context.queryClient.getQueryState(habitQueryKeys.list)?.isInvalidated ?? false;
+  return { ...context, sent, cachedList, listInvalidated };
+}
+
+/** A read of the list that is still on its way and would bring back `data`. */
+function slowListRead(queryClient: QueryClient, data: HabitRecord[]) {
+  return queryClient
+    .fetchQuery({
+      queryKey: habitQueryKeys.list,
+      queryFn: () => new Promise<HabitRecord[]>((done) => setTimeout(() => done(data), 5)),
+    })
+    .catch(() => undefined);
+}
+
+const listKeys = [habitQueryKeys.list];
+
+/** What a request asks of the service, without what the test noted beside it. */
+const requestOf = ({ method, path, body, label, invalidate }: SubmitInput) => ({
+  method,
+  path,
+  body,
+  label,
+  invalidate,
+});
 
 describe("habit writes", () => {
   it("sends a habit's creation before its schedule and shows it at once, below the others", async () => {
@@ -222,5 +297,377 @@ describe("the limit of habits in progress", () => {
     );
     expect(isLimitFull(archived, 2)).toBe(false);
     expect(archived[1]).toBe(views[1]);
+  });
+});
+
+describe("updating a habit", () => {
+  // Daily from March, weekly three times from May.
+  const planned = habit("a", 0, {
+    schedules: [
+      rule("s-a", "a", "daily", 1, "2026-03-01"),
+      rule("s-b", "a", "weekly", 3, "2026-05-01"),
+    ],
+  });
+  const edit = (change: Partial<UpdateHabitInput>): UpdateHabitInput => ({
+    name: "  Morning walk ",
+    icon: "movement",
+    startDate: "2026-03-02",
+    frequency: "weekly",
+    target: 3,
+    effectiveFrom: "2026-06-01",
+    ...change,
+  });
+  const rules = (schedules: readonly ScheduleRecord[]) =>
+    schedules.map((s) => `${s.id} ${s.frequency}×${s.target} from ${s.effective_from}`);
+
+  it.each<{
+    name: string;
+    habit?: HabitRecord;
+    input: UpdateHabitInput;
+    /** The rule written after the habit, if any. */
+    written?: { id: string; body: Record<string, unknown> };
+    after: string[];
+  }>([
+    {
+      name: "writes no rule when the rule in effect on the date already says so",
+      input: edit({}),
+      after: ["s-a daily×1 from 2026-03-01", "s-b weekly×3 from 2026-05-01"],
+    },
+    {
+      name: "adds a rule with a new id when the rule in effect differs",
+      input: edit({ frequency: "monthly", target: 2, effectiveFrom: "2026-04-01" }),
+      written: {
+        id: "id-1",
+        body: { frequency: "monthly", target: 2, effective_from: "2026-04-01" },
+      },
+      after: [
+        "s-a daily×1 from 2026-03-01",
+        "id-1 monthly×2 from 2026-04-01",
+        "s-b weekly×3 from 2026-05-01",
+      ],
+    },
+    {
+      name: "takes over the id of the rule of the same date",
+      input: edit({ target: 5, effectiveFrom: "2026-05-01" }),
+      written: {
+        id: "s-b",
+        body: { frequency: "weekly", target: 5, effective_from: "2026-05-01" },
+      },
+      after: ["s-a daily×1 from 2026-03-01", "s-b weekly×5 from 2026-05-01"],
+    },
+    {
+      name: "moves a planned rule it replaces to the new date, keeping its id",
+      input: edit({ effectiveFrom: "2026-04-15", replaces: "s-b" }),
+      written: {
+        id: "s-b",
+        body: { frequency: "weekly", target: 3, effective_from: "2026-04-15" },
+      },
+      after: ["s-a daily×1 from 2026-03-01", "s-b weekly×3 from 2026-04-15"],
+    },
+    {
+      name: "writes nothing for a replaced rule left as it was",
+      input: edit({ effectiveFrom: "2026-05-01", replaces: "s-b" }),
+      after: ["s-a daily×1 from 2026-03-01", "s-b weekly×3 from 2026-05-01"],
+    },
+    {
+      name: "a replaced rule moved onto another rule's date takes that date's place",
+      input: edit({ target: 2, effectiveFrom: "2026-03-01", replaces: "s-b" }),
+      written: {
+        id: "s-b",
+        body: { frequency: "weekly", target: 2, effective_from: "2026-03-01" },
+      },
+      after: ["s-b weekly×2 from 2026-03-01"],
+    },
+    {
+      // Before its first rule takes effect, that rule governs the habit.
+      name: "a daily rule before the first one counts once a day, whatever target was typed",
+      habit: habit("a", 0, { schedules: [rule("s-a", "a", "weekly", 3, "2026-04-01")] }),
+      input: edit({ frequency: "daily", target: 6, effectiveFrom: "2026-03-01" }),
+      written: {
+        id: "id-1",
+        body: { frequency: "daily", target: 1, effective_from: "2026-03-01" },
+      },
+      after: ["id-1 daily×1 from 2026-03-01", "s-a weekly×3 from 2026-04-01"],
+    },
+  ])("$name", async ({ habit: before = planned, input, written, after }) => {
+    const { queryClient, writes, sent, cachedList, notices } = scripted();
+    queryClient.setQueryData(habitQueryKeys.list, [before, habit("z", 1)]);
+
+    const result = await writes.updateHabit(before, input);
+
+    expect(result).toEqual({ queued: true, scheduleChanged: written !== undefined });
+    const habitChange = {
+      method: "PUT",
+      path: "/habits/a",
+      body: { name: "Morning walk", icon: "movement", start_date: "2026-03-02" },
+      label: "label.changes:Habit a",
+      invalidate: listKeys,
+    };
+    const ruleChange = written && {
+      method: "PUT",
+      path: `/habits/a/schedules/${written.id}`,
+      body: written.body,
+      label: "label.changes:Habit a",
+      invalidate: listKeys,
+    };
+    expect(sent.map(requestOf)).toEqual(ruleChange ? [habitChange, ruleChange] : [habitChange]);
+    // The change is in the list before the first request leaves, and stays while queued.
+    for (const cached of [sent[0]?.cached, cachedList()?.[0]]) {
+      expect(cached).toMatchObject({
+        name: "Morning walk",
+        icon: "movement",
+        start_date: "2026-03-02",
+      });
+      expect(rules(cached?.schedules ?? [])).toEqual(after);
+    }
+    expect(cachedList()?.[1]).toEqual(habit("z", 1));
+    expect(notices).toEqual([]);
+  });
+
+  it.each([
+    { name: "the habit's request", failing: 0, requests: 1 },
+    { name: "the rule's request", failing: 1, requests: 2 },
+  ])(
+    "puts the list back, loads it again and passes the error on when $name fails",
+    async ({ failing, requests }) => {
+      const refusal = new Error("Please use at most 120 characters.");
+      const { queryClient, writes, sent, cachedList, listInvalidated, notices } = scripted(
+        (_input, index) => (index === failing ? refusal : { queued: false }),
+      );
+      const before = [planned, habit("z", 1)];
+      queryClient.setQueryData(habitQueryKeys.list, before);
+
+      await expect(
+        writes.updateHabit(planned, edit({ frequency: "monthly", effectiveFrom: "2026-04-01" })),
+      ).rejects.toBe(refusal);
+
+      expect(sent).toHaveLength(requests);
+      expect(cachedList()).toEqual(before);
+      expect(listInvalidated()).toBe(true);
+      expect(notices).toEqual([]);
+    },
+  );
+});
+
+describe("the service's answer to a write sent at once", () => {
+  const waiting = habit("w", 0, {
+    waiting_since: "2026-03-01T08:00:00Z",
+    start_date: "2026-03-20",
+    schedules: [rule("s-w", "w", "weekly", 2, "2026-03-20")],
+  });
+  /** The habit as the service holds it after its own request, before the rule's. */
+  const served = (record: HabitRecord, change: Partial<HabitRecord>): HabitRecord => ({
+    ...record,
+    ...change,
+    updated_at: "2026-03-10T09:00:01.000Z",
+  });
+
+  it.each<{
+    name: string;
+    list: HabitRecord[];
+    run: (writes: HabitWrites) => Promise<unknown>;
+    id: string;
+    /** The service's answer to the habit's request, whose rules are still the old ones. */
+    habitAnswer: HabitRecord;
+    /** The rules the page expects once the rule's request is through. */
+    rules: ScheduleRecord[];
+  }>([
+    {
+      name: "a new habit",
+      list: [habit("a", 0)],
+      run: (writes) =>
+        writes.createHabit({
+          name: "Walk",
+          icon: null,
+          startDate: "2026-03-10",
+          frequency: "weekly",
+          target: 3,
+        }),
+      id: "id-1",
+      habitAnswer: served(habit("id-1", 1, { name: "Walk", start_date: "2026-03-10" }), {
+        schedules: [],
+      }),
+      rules: [
+        {
+          ...rule("id-2", "id-1", "weekly", 3, "2026-03-10"),
+          created_at: "2026-03-10T09:00:00.000Z",
+          updated_at: "2026-03-10T09:00:00.000Z",
+        },
+      ],
+    },
+    {
+      name: "a changed rule",
+      list: [habit("a", 0)],
+      run: (writes) =>
+        writes.updateHabit(habit("a", 0), {
+          name: "Habit a",
+          icon: null,
+          startDate: "2026-03-01",
+          frequency: "weekly",
+          target: 3,
+          effectiveFrom: "2026-04-01",
+        }),
+      id: "a",
+      habitAnswer: served(habit("a", 0), {}),
+      rules: [
+        rule("s-a", "a", "daily", 1, "2026-03-01"),
+        {
+          ...rule("id-1", "a", "weekly", 3, "2026-04-01"),
+          created_at: "2026-03-10T09:00:00.000Z",
+          updated_at: "2026-03-10T09:00:00.000Z",
+        },
+      ],
+    },
+    {
+      name: "a habit begun before its first rule",
+      list: [waiting],
+      run: (writes) => writes.begin(waiting),
+      id: "w",
+      habitAnswer: served(waiting, { waiting_since: null, start_date: "2026-03-10" }),
+      rules: [rule("s-w", "w", "weekly", 2, "2026-03-10")],
+    },
+  ])(
+    "replaces the optimistic record for $name, keeping the new rules while the rule's request waits",
+    async ({ list, run, id, habitAnswer, rules: expected }) => {
+      const fromService = { ...habitAnswer, schedules: expected, updated_at: "srv" };
+      for (const ruleQueued of [false, true]) {
+        const { queryClient, writes, cachedList } = scripted((_input, index) =>
+          index === 0
+            ? { queued: false, data: { data: habitAnswer } }
+            : ruleQueued
+              ? { queued: true }
+              : { queued: false, data: { data: fromService } },
+        );
+        queryClient.setQueryData(habitQueryKeys.list, list);
+        await run(writes);
+        const cached = cachedList()?.find((h) => h.id === id);
+        expect(cached).toEqual(ruleQueued ? { ...habitAnswer, schedules: expected } : fromService);
+      }
+    },
+  );
+});
+
+describe("beginning and settling", () => {
+  const now = "2026-03-10T09:00:00.000Z";
+  const waiting = habit("w", 0, {
+    waiting_since: "2026-03-01T08:00:00Z",
+    start_date: "2026-03-20",
+    schedules: [rule("s-w", "w", "weekly", 2, "2026-03-20")],
+  });
+  const waitingSinceMarch = habit("w", 0, { waiting_since: "2026-03-01T08:00:00Z" });
+  const settled = habit("a", 0, { settled_at: "2026-03-05T00:00:00Z" });
+
+  it.each<{
+    name: string;
+    habit: HabitRecord;
+    run: (writes: HabitWrites, habit: HabitRecord) => Promise<boolean>;
+    requests: { path: string; body: Record<string, unknown> }[];
+    changed: Partial<HabitRecord>;
+    /** What the person is told when the first request is refused. */
+    refusedNotices: HabitNotice[];
+  }>([
+    {
+      name: "begin starts today and moves a later first rule to today",
+      habit: waiting,
+      run: (writes, h) => writes.begin(h),
+      requests: [
+        {
+          path: "/habits/w",
+          body: { name: "Habit w", icon: null, start_date: "2026-03-10", waiting: false },
+        },
+        {
+          path: "/habits/w/schedules/s-w",
+          body: { frequency: "weekly", target: 2, effective_from: "2026-03-10" },
+        },
+      ],
+      changed: {
+        waiting_since: null,
+        start_date: "2026-03-10",
+        schedules: [rule("s-w", "w", "weekly", 2, "2026-03-10")],
+      },
+      refusedNotices: [{ tone: "error", title: "notice.beginFailed:Habit w", text: "Refused." }],
+    },
+    {
+      name: "begin leaves a rule that already holds today alone",
+      habit: waitingSinceMarch,
+      run: (writes, h) => writes.begin(h),
+      requests: [
+        {
+          path: "/habits/w",
+          body: { name: "Habit w", icon: null, start_date: "2026-03-10", waiting: false },
+        },
+      ],
+      changed: { waiting_since: null, start_date: "2026-03-10" },
+      refusedNotices: [{ tone: "error", title: "notice.beginFailed:Habit w", text: "Refused." }],
+    },
+    {
+      name: "settle marks the habit settled now and stays quiet when refused",
+      habit: habit("a", 0),
+      run: (writes, h) => writes.settle(h),
+      requests: [
+        {
+          path: "/habits/a",
+          body: { name: "Habit a", icon: null, start_date: "2026-03-01", settled: true },
+        },
+      ],
+      changed: { settled_at: now },
+      refusedNotices: [],
+    },
+    {
+      name: "setSettled with yes settles the habit",
+      habit: habit("a", 0),
+      run: (writes, h) => writes.setSettled(h, true),
+      requests: [
+        {
+          path: "/habits/a",
+          body: { name: "Habit a", icon: null, start_date: "2026-03-01", settled: true },
+        },
+      ],
+      changed: { settled_at: now },
+      refusedNotices: [{ tone: "error", title: "notice.saveFailed:Habit a", text: "Refused." }],
+    },
+    {
+      name: "setSettled with no takes the habit back into progress",
+      habit: settled,
+      run: (writes, h) => writes.setSettled(h, false),
+      requests: [
+        {
+          path: "/habits/a",
+          body: { name: "Habit a", icon: null, start_date: "2026-03-01", settled: false },
+        },
+      ],
+      changed: { settled_at: null },
+      refusedNotices: [{ tone: "error", title: "notice.saveFailed:Habit a", text: "Refused." }],
+    },
+  ])("$name", async ({ habit: before, run, requests, changed, refusedNotices }) => {
+    const other = habit("z", 1);
+    const expected = { ...before, ...changed };
+
+    const accepted = scripted();
+    accepted.queryClient.setQueryData(habitQueryKeys.list, [before, other]);
+    // A read already on its way must not bring the old habit back over the change.
+    const read = slowListRead(accepted.queryClient, [before, other]);
+    expect(await run(accepted.writes, before)).toBe(true);
+    await read;
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    expect(accepted.sent.map(requestOf)).toEqual(
+      requests.map((request) => ({
+        method: "PUT",
+        ...request,
+        label: `label.changes:${before.name}`,
+        invalidate: listKeys,
+      })),
+    );
+    expect(accepted.sent[0]?.cached).toEqual(expected);
+    expect(accepted.cachedList()).toEqual([expected, other]);
+    expect(accepted.notices).toEqual([]);
+
+    const refused = scripted(() => new Error("Refused."));
+    refused.queryClient.setQueryData(habitQueryKeys.list, [before, other]);
+    expect(await run(refused.writes, before)).toBe(false);
+    expect(refused.sent).toHaveLength(1);
+    expect(refused.cachedList()).toEqual([before, other]);
+    expect(refused.listInvalidated()).toBe(true);
+    expect(refused.notices).toEqual(refusedNotices);
   });
 });

@@ -110,7 +110,11 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
   const refetchAll = () => queryClient.invalidateQueries({ queryKey: habitQueryKeys.all });
   const refetchList = () => queryClient.invalidateQueries({ queryKey: habitQueryKeys.list });
 
-  /** Replaces the optimistic record with the service's answer, when it answered at once. */
+  /**
+   * Replaces the optimistic record with the service's answer, when it answered
+   * at once. While a rule's request still waits in the queue, the answer holds
+   * the old rules: the optimistic ones stay until the queue delivers.
+   */
   const takeAnswer = (answer: unknown, keepSchedules?: ScheduleRecord[]) => {
     const habit = answerData(answer);
     if (!isHabitRecord(habit)) return;
@@ -241,7 +245,10 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
         invalidate: [habitQueryKeys.list],
       });
       const withSchedule = await scheduleRequest(habit, schedule, label);
-      takeAnswer(withSchedule.data ?? created.data);
+      takeAnswer(
+        withSchedule.data ?? created.data,
+        withSchedule.queued ? habit.schedules : undefined,
+      );
       void refetchList();
       return habit;
     } catch (error) {
@@ -428,7 +435,7 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
           invalidate: [habitQueryKeys.list],
         });
         const last = moved ? await scheduleRequest(begun, moved, label) : result;
-        takeAnswer(last.data ?? result.data);
+        takeAnswer(last.data ?? result.data, last.queued ? begun.schedules : undefined);
         return true;
       },
       (error) => {
@@ -484,12 +491,14 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
         });
         let queued = result.queued;
         let last = result.data;
+        let ruleWaits = false;
         if (plan.schedule) {
           const scheduled = await scheduleRequest(updated, plan.schedule, label);
           queued = queued || scheduled.queued;
+          ruleWaits = scheduled.queued;
           last = scheduled.data ?? last;
         }
-        takeAnswer(last);
+        takeAnswer(last, ruleWaits ? plan.schedules : undefined);
         return { queued, scheduleChanged: plan.schedule !== null };
       },
       (error) => {
