@@ -1,10 +1,10 @@
-import { QueryClient } from "@tanstack/react-query";
+import { QueryClient, QueryObserver, type QueryKey } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
 import type { SubmitInput, SubmitMutation, SubmitResult } from "../../../core/outbox/submit";
 import { isLimitFull, activeHabits } from "./active";
 import { buildHabitViews } from "./projection";
 import { habitQueryKeys } from "./reads";
-import type { HabitRecord, ScheduleRecord } from "./records";
+import type { EntryRecord, HabitRecord, ScheduleRecord } from "./records";
 import {
   createHabitWrites,
   planScheduleChange,
@@ -209,6 +209,84 @@ describe("habit writes", () => {
       queryClient.getQueryData<HabitRecord[]>(habitQueryKeys.list)?.[0]?.archive_periods,
     ).toEqual([]);
   });
+});
+
+describe("a write waiting in the queue", () => {
+  const entry: EntryRecord = {
+    id: "e1",
+    habit_id: "a",
+    period_type: "day",
+    period_start: "2026-03-09",
+    value: 1,
+    created_at: "t",
+    updated_at: "t",
+  };
+
+  // While the write waits, the service still holds the old state: loading the
+  // query again then would take the person's change off the screen.
+  it.each<{
+    name: string;
+    key: QueryKey;
+    service: unknown[];
+    run: (writes: HabitWrites) => Promise<unknown>;
+    shown: (data: unknown[]) => unknown;
+  }>([
+    {
+      name: "a new habit",
+      key: habitQueryKeys.list,
+      service: [habit("a", 0)],
+      run: (writes) =>
+        writes.createHabit({
+          name: "Walk",
+          icon: null,
+          startDate: "2026-03-10",
+          frequency: "daily",
+          target: 1,
+        }),
+      shown: (data) => (data as HabitRecord[]).map((h) => h.name),
+    },
+    {
+      name: "a tick",
+      key: habitQueryKeys.entries("2026-03-01"),
+      service: [entry],
+      run: (writes) => writes.setEntry(habit("a", 0), "day", "2026-03-10", 1),
+      shown: (data) => (data as EntryRecord[]).map((e) => e.period_start),
+    },
+    {
+      name: "a deleted habit",
+      key: habitQueryKeys.list,
+      service: [habit("a", 0), habit("b", 1)],
+      run: (writes) => writes.remove(habit("b", 1)),
+      shown: (data) => (data as HabitRecord[]).map((h) => h.name),
+    },
+  ])(
+    "keeps $name shown until the queue delivers it, and loads again after a direct send",
+    async ({ key, service, run, shown }) => {
+      for (const queued of [true, false]) {
+        const { queryClient, writes } = scripted(() => ({ queued }));
+        let loads = 0;
+        queryClient.setQueryData(key, service);
+        new QueryObserver(queryClient, {
+          queryKey: key,
+          queryFn: () => {
+            loads += 1;
+            return service;
+          },
+          staleTime: Infinity,
+        }).subscribe(() => undefined);
+        await run(writes);
+        const optimistic = shown(queryClient.getQueryData<unknown[]>(key) ?? []);
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        if (queued) {
+          expect(loads).toBe(0);
+          expect(shown(queryClient.getQueryData<unknown[]>(key) ?? [])).toEqual(optimistic);
+          expect(optimistic).not.toEqual(shown(service));
+        } else {
+          expect(loads).toBeGreaterThan(0);
+        }
+      }
+    },
+  );
 });
 
 describe("schedule changes", () => {

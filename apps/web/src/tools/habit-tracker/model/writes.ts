@@ -121,6 +121,9 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
     patchHabit(habit.id, () => (keepSchedules ? { ...habit, schedules: keepSchedules } : habit));
   };
 
+  // A queued request names the queries the outbox loads again once it is
+  // delivered or refused; loading them before would put the service's old
+  // state back over the optimistic change. Only a direct send reloads here.
   const send = (input: SubmitInput) => chain(() => deps.submit(input));
 
   const habitBody = (habit: HabitRecord, extra: Record<string, unknown> = {}) => ({
@@ -182,14 +185,16 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
     });
     const existing = own.find(match);
     try {
-      await send({
+      const result = await send({
         method: "PUT",
         path: `/habits/${habit.id}/entries/${type}/${start}`,
         body: { id: existing?.id ?? newEntryId, value },
         label: texts("label.tick", { name: habit.name }),
         invalidate: [habitQueryKeys.entriesAll],
       });
-      void queryClient.invalidateQueries({ queryKey: habitQueryKeys.entriesAll });
+      if (!result.queued) {
+        void queryClient.invalidateQueries({ queryKey: habitQueryKeys.entriesAll });
+      }
       return true;
     } catch (error) {
       void queryClient.invalidateQueries({ queryKey: habitQueryKeys.entriesAll });
@@ -249,7 +254,7 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
         withSchedule.data ?? created.data,
         withSchedule.queued ? habit.schedules : undefined,
       );
-      void refetchList();
+      if (!withSchedule.queued) void refetchList();
       return habit;
     } catch (error) {
       setList(list().filter((h) => h.id !== id));
@@ -365,14 +370,14 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
       data?.filter((entry) => entry.habit_id !== habit.id),
     );
     try {
-      await send({
+      const result = await send({
         method: "DELETE",
         path: `/habits/${habit.id}`,
         body: null,
         label: texts("label.deleting", { name: habit.name }),
         invalidate: [habitQueryKeys.all],
       });
-      void refetchAll();
+      if (!result.queued) void refetchAll();
       return true;
     } catch (error) {
       queryClient.setQueryData(habitQueryKeys.list, before);
