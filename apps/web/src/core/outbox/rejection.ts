@@ -27,13 +27,22 @@ export function firstFieldMessage(errors: unknown): string | undefined {
   return undefined;
 }
 
+/**
+ * What the refusal says beyond its title. The service sends an empty `detail`
+ * with a validation failure and keeps the reason in the field messages, so an
+ * empty detail counts as none.
+ */
+function detailOf(detail: string | undefined, errors: unknown): string | undefined {
+  return detail || firstFieldMessage(errors);
+}
+
 export function rejectionFromResult(status: unknown, body: unknown): RejectionRecord {
   const problem = readResultProblem(body);
   return {
     status: typeof status === "number" ? status : 422,
     code: problem?.code ?? "unknown",
     title: problem?.title,
-    detail: problem?.detail ?? firstFieldMessage(problem?.errors),
+    detail: detailOf(problem?.detail, problem?.errors),
     problem,
   };
 }
@@ -46,7 +55,7 @@ export function rejectionFromError(error: ApiError): RejectionRecord {
     status: error.status,
     code: error.rawCode ?? error.code,
     title: error.title,
-    detail: error.detail ?? firstFieldMessage(error.problem?.errors),
+    detail: detailOf(error.detail, error.problem?.errors),
     problem,
   };
 }
