@@ -210,7 +210,13 @@ describe("batch answers", () => {
       {
         mutation_id: must(m[0]).mutation_id,
         outcome: "rejected",
-        body: { code: "todo_deleted", title: "Deleted", errors: { title: ["Too long"] } },
+        // The service leaves `detail` empty when the reason is in the field messages.
+        body: {
+          code: "todo_deleted",
+          title: "Deleted",
+          detail: "",
+          errors: { title: ["Too long"] },
+        },
       },
       applied(must(m[1])),
     ]);
@@ -227,7 +233,12 @@ describe("batch answers", () => {
           code: "todo_deleted",
           title: "Deleted",
           detail: "Too long",
-          problem: { code: "todo_deleted", title: "Deleted", errors: { title: ["Too long"] } },
+          problem: {
+            code: "todo_deleted",
+            title: "Deleted",
+            detail: "",
+            errors: { title: ["Too long"] },
+          },
         },
       ],
     ]);
