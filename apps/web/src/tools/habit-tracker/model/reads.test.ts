@@ -11,8 +11,11 @@ describe("habit reads", () => {
     expect(
       entriesRange([habitStarting("2025-11-20"), habitStarting("2020-01-01", true)], "2026-03-10"),
     ).toEqual({ from: "2025-11-01", to: "2026-03-10", fetchTo: "2026-03-31" });
-    expect(entriesRange([habitStarting("2026-05-01")], "2026-03-10").from).toBe("2026-03-10");
+    // Habits that start later read from the first of today's month; without any, from today.
+    expect(entriesRange([habitStarting("2026-05-01")], "2026-03-10").from).toBe("2026-03-01");
+    expect(entriesRange([habitStarting("2026-03-20")], "2026-03-10").from).toBe("2026-03-01");
     expect(entriesRange([], "2026-03-10").from).toBe("2026-03-10");
+    expect(entriesRange([habitStarting("2025-11-20", true)], "2026-03-10").from).toBe("2026-03-10");
   });
 
   it("splits a long range into windows of at most 400 days", () => {

@@ -34,8 +34,10 @@ export function entriesRange(habits: readonly HabitRecord[], today: string): Ent
     .map((habit) => habit.start_date)
     .sort();
   const earliest = starts[0];
+  // A habit that only starts later still reads from the first of today's month,
+  // so the key stays put through the month instead of moving every day.
   const from =
-    earliest === undefined ? today : earlierDate(firstDayOfMonth(monthKeyOf(earliest)), today);
+    earliest === undefined ? today : firstDayOfMonth(monthKeyOf(earlierDate(earliest, today)));
   return { from, to: today, fetchTo: lastDayOfMonth(monthKeyOf(today)) };
 }
 
