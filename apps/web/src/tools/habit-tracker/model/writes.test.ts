@@ -82,6 +82,8 @@ type Answer = SubmitResult<unknown> | Error;
 interface Sent extends SubmitInput {
   /** The cached habit the request is about, as it stood when the request left. */
   cached: HabitRecord | undefined;
+  /** The whole cached list when the request left. */
+  listAtSend: HabitRecord[] | undefined;
 }
 
 /** Writes whose requests are answered by `answer`, in order, and recorded. */
@@ -91,10 +93,9 @@ function scripted(
   const sent: Sent[] = [];
   const seen: { cache?: QueryClient } = {};
   const context = setup(async <T>(input: SubmitInput) => {
-    const cached = seen.cache
-      ?.getQueryData<HabitRecord[]>(habitQueryKeys.list)
-      ?.find((h) => input.path.split("/")[2] === h.id);
-    sent.push({ ...input, cached });
+    const listAtSend = seen.cache?.getQueryData<HabitRecord[]>(habitQueryKeys.list);
+    const cached = listAtSend?.find((h) => input.path.split("/")[2] === h.id);
+    sent.push({ ...input, cached, listAtSend });
     const outcome = answer(input, sent.length - 1);
     if (outcome instanceof Error) throw outcome;
     return outcome as SubmitResult<T>;
@@ -747,5 +748,136 @@ describe("beginning and settling", () => {
     expect(refused.cachedList()).toEqual([before, other]);
     expect(refused.listInvalidated()).toBe(true);
     expect(refused.notices).toEqual(refusedNotices);
+  });
+});
+
+describe("archiving, restoring, deleting and reordering", () => {
+  const openPeriod = {
+    id: "p-a",
+    habit_id: "a",
+    archived_from: "2026-03-04",
+    restored_from: null,
+    created_at: "t",
+    updated_at: "t",
+    deleted_at: null,
+  };
+  const archivedA = habit("a", 0, { archive_periods: [openPeriod] });
+  const entryOf = (id: string, habitId: string): EntryRecord => ({
+    id,
+    habit_id: habitId,
+    period_type: "day",
+    period_start: "2026-03-09",
+    value: 1,
+    created_at: "t",
+    updated_at: "t",
+  });
+  const entries = [entryOf("e-a", "a"), entryOf("e-z", "z")];
+  const entriesKey = habitQueryKeys.entries("2026-03-01");
+  const shown = (list: HabitRecord[] | undefined) =>
+    (list ?? []).map((h) => ({
+      id: h.id,
+      sort_order: h.sort_order,
+      periods: h.archive_periods.map((p) => [p.archived_from, p.restored_from]),
+    }));
+
+  it.each<{
+    name: string;
+    list: HabitRecord[];
+    run: (writes: HabitWrites) => Promise<boolean>;
+    request: Omit<SubmitInput, "mutationId">;
+    /** The list as shown while the request is on its way. */
+    optimistic: ReturnType<typeof shown>;
+    entriesShown: EntryRecord[];
+    refused: HabitNotice;
+  }>([
+    {
+      name: "archive adds an open period from today",
+      list: [habit("a", 0), habit("z", 1)],
+      run: (writes) => writes.archive(habit("a", 0)),
+      request: {
+        method: "POST",
+        path: "/habits/a/archive",
+        body: { archived_from: "2026-03-10" },
+        label: "label.archiving:Habit a",
+        invalidate: listKeys,
+      },
+      optimistic: [
+        { id: "a", sort_order: 0, periods: [["2026-03-10", null]] },
+        { id: "z", sort_order: 1, periods: [] },
+      ],
+      entriesShown: entries,
+      refused: { tone: "error", title: "notice.archiveFailed:Habit a", text: "Refused." },
+    },
+    {
+      name: "restore ends the open period today",
+      list: [archivedA, habit("z", 1)],
+      run: (writes) => writes.restore(archivedA),
+      request: {
+        method: "POST",
+        path: "/habits/a/restore",
+        body: { restored_from: "2026-03-10" },
+        label: "label.restoring:Habit a",
+        invalidate: listKeys,
+      },
+      optimistic: [
+        { id: "a", sort_order: 0, periods: [["2026-03-04", "2026-03-10"]] },
+        { id: "z", sort_order: 1, periods: [] },
+      ],
+      entriesShown: entries,
+      refused: { tone: "error", title: "notice.restoreFailed:Habit a", text: "Refused." },
+    },
+    {
+      name: "remove drops the habit and its ticks",
+      list: [habit("a", 0), habit("z", 1)],
+      run: (writes) => writes.remove(habit("a", 0)),
+      request: {
+        method: "DELETE",
+        path: "/habits/a",
+        body: null,
+        label: "label.deleting:Habit a",
+        invalidate: [habitQueryKeys.all],
+      },
+      optimistic: [{ id: "z", sort_order: 1, periods: [] }],
+      entriesShown: [entryOf("e-z", "z")],
+      refused: { tone: "error", title: "notice.deleteFailed:Habit a", text: "Refused." },
+    },
+    {
+      name: "reorder numbers the habits in the order given",
+      list: [habit("a", 0), habit("z", 1)],
+      run: (writes) => writes.reorder(["z", "a"]),
+      request: {
+        method: "PUT",
+        path: "/habits/order",
+        body: [
+          { id: "z", sort_order: 0 },
+          { id: "a", sort_order: 1 },
+        ],
+        label: "label.order",
+        invalidate: listKeys,
+      },
+      optimistic: [
+        { id: "z", sort_order: 0, periods: [] },
+        { id: "a", sort_order: 1, periods: [] },
+      ],
+      entriesShown: entries,
+      refused: { tone: "error", title: "notice.orderFailed", text: "Refused." },
+    },
+  ])("$name, and puts things back with a notice when refused", async (c) => {
+    const accepted = scripted();
+    accepted.queryClient.setQueryData(habitQueryKeys.list, c.list);
+    accepted.queryClient.setQueryData(entriesKey, entries);
+    expect(await c.run(accepted.writes)).toBe(true);
+    expect(accepted.sent.map(requestOf)).toEqual([c.request]);
+    expect(shown(accepted.sent[0]?.listAtSend)).toEqual(c.optimistic);
+    expect(accepted.queryClient.getQueryData(entriesKey)).toEqual(c.entriesShown);
+    expect(accepted.notices).toEqual([]);
+
+    const refused = scripted(() => new Error("Refused."));
+    refused.queryClient.setQueryData(habitQueryKeys.list, c.list);
+    refused.queryClient.setQueryData(entriesKey, entries);
+    expect(await c.run(refused.writes)).toBe(false);
+    expect(refused.cachedList()).toEqual(c.list);
+    expect(refused.queryClient.getQueryData(entriesKey)).toEqual(entries);
+    expect(refused.notices).toEqual([c.refused]);
   });
 });

@@ -407,8 +407,12 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
         });
         return true;
       },
-      () => {
-        notify({ tone: "error", title: texts("notice.orderFailed") });
+      (error) => {
+        notify({
+          tone: "error",
+          title: texts("notice.orderFailed"),
+          ...(errorText(error) ? { text: errorText(error) } : {}),
+        });
         return false;
       },
     );
