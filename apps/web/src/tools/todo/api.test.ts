@@ -77,6 +77,25 @@ describe("to-do writes", () => {
     expect(empty.deps.ping).not.toHaveBeenCalled();
   });
 
+  // A load that was on its way before the change knows only the older board.
+  it.each([
+    ["sent at once", { queued: false, data: { data: board([{ title: "new" }]) } }],
+    ["queued", { queued: true }],
+  ])("keeps the change when an older load lands after it (%s)", async (_name, answer) => {
+    const { queryClient, deps } = setup(answer, board([]));
+    let land: (older: TodoBoard) => void = () => undefined;
+    const loading = queryClient.fetchQuery({
+      queryKey: todoQueryKey,
+      queryFn: () => new Promise<TodoBoard>((resolve) => (land = resolve)),
+      staleTime: 0,
+    });
+    await createTodo(queryClient, { title: "new" }, options, deps);
+    land(board([]));
+    await loading.catch(() => undefined);
+    const cached = queryClient.getQueryData<TodoBoard>(todoQueryKey);
+    expect(cached?.todos.map((todo) => todo.title)).toEqual(["new"]);
+  });
+
   it("refreshes the study desk when a to-do is linked to it", async () => {
     const { queryClient, invalidate, deps } = setup(
       { queued: false, data: { data: board([{ study: linked }]) } },

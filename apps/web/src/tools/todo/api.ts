@@ -68,6 +68,12 @@ async function write(
     label: options.label,
     invalidate: [[...todoQueryKey]],
   });
+  // A load of the board that set out before this change would land after it
+  // and put the older board back. Without a board there is nothing to guard,
+  // and the first load must go on.
+  if (queryClient.getQueryData(todoQueryKey)) {
+    await queryClient.cancelQueries({ queryKey: todoQueryKey });
+  }
   let board: TodoBoard;
   if (!result.queued && result.data?.data) {
     board = result.data.data;
