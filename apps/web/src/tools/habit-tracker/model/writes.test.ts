@@ -161,6 +161,73 @@ describe("habit writes", () => {
     expect(sent[0]?.label).toBe("label.newHabit:Walk");
   });
 
+  // Waiting, with its only rule after today.
+  const waitingLate = habit("w", 0, {
+    waiting_since: "2026-03-01T08:00:00Z",
+    start_date: "2026-03-20",
+    schedules: [rule("s-w", "w", "weekly", 2, "2026-03-20")],
+  });
+
+  it.each<{
+    name: string;
+    list: HabitRecord[];
+    run: (writes: HabitWrites) => Promise<unknown>;
+    paths: string[];
+  }>([
+    {
+      name: "a new habit",
+      list: [habit("z", 1)],
+      run: (writes) =>
+        writes.createHabit({
+          name: "Walk",
+          icon: null,
+          startDate: "2026-03-10",
+          frequency: "weekly",
+          target: 3,
+        }),
+      paths: ["/habits/id-1", "/habits/id-1/schedules/id-2"],
+    },
+    {
+      name: "a changed habit",
+      list: [habit("a", 0), habit("z", 1)],
+      run: (writes) =>
+        writes.updateHabit(habit("a", 0), {
+          name: "Habit a",
+          icon: null,
+          startDate: "2026-03-01",
+          frequency: "weekly",
+          target: 3,
+          effectiveFrom: "2026-04-01",
+        }),
+      paths: ["/habits/a", "/habits/a/schedules/id-1"],
+    },
+    {
+      name: "a habit begun before its first rule",
+      list: [waitingLate, habit("z", 1)],
+      run: (writes) => writes.begin(waitingLate),
+      paths: ["/habits/w", "/habits/w/schedules/s-w"],
+    },
+  ])("lets no tick slip in between $name and its rule", async ({ list, run, paths }) => {
+    const sent: string[] = [];
+    let release: () => void = () => undefined;
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    const { queryClient, writes } = setup(async <T>(input: SubmitInput) => {
+      sent.push(input.path);
+      if (sent.length === 1) await gate; // the habit's own request is slow
+      return { queued: true } as { queued: boolean; data?: T };
+    });
+    queryClient.setQueryData(habitQueryKeys.list, list);
+    queryClient.setQueryData(habitQueryKeys.entries("2026-03-01"), []);
+
+    const written = run(writes);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const ticked = writes.setEntry(habit("z", 1), "day", "2026-03-10", 1);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    release();
+    await Promise.all([written, ticked]);
+    expect(sent).toEqual([...paths, "/habits/z/entries/day/2026-03-10"]);
+  });
+
   it("takes a refused habit out of the list again and passes the error on", async () => {
     const { queryClient, writes } = setup(() =>
       Promise.reject(new Error("Please fill in this field.")),

@@ -1,5 +1,5 @@
 import type { QueryClient } from "@tanstack/react-query";
-import type { SubmitInput, SubmitMutation } from "../../../core/outbox/submit";
+import type { SubmitInput, SubmitMutation, SubmitResult } from "../../../core/outbox/submit";
 import {
   restoreArchivePeriods,
   validateTick,
@@ -125,6 +125,15 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
   // delivered or refused; loading them before would put the service's old
   // state back over the optimistic change. Only a direct send reloads here.
   const send = (input: SubmitInput) => chain(() => deps.submit(input));
+  /**
+   * Requests that belong together (a habit and its rule) take one place in the
+   * chain, so no other write slips in between them; a refusal stops the rest.
+   */
+  const sendInOrder = (first: SubmitInput, then?: SubmitInput) =>
+    chain(async (): Promise<{ first: SubmitResult<unknown>; last: SubmitResult<unknown> }> => {
+      const firstResult = await deps.submit(first);
+      return { first: firstResult, last: then ? await deps.submit(then) : firstResult };
+    });
 
   const habitBody = (habit: HabitRecord, extra: Record<string, unknown> = {}) => ({
     name: habit.name,
@@ -133,18 +142,21 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
     ...extra,
   });
 
-  const scheduleRequest = (habit: HabitRecord, schedule: ScheduleRecord, label: string) =>
-    send({
-      method: "PUT",
-      path: `/habits/${habit.id}/schedules/${schedule.id}`,
-      body: {
-        frequency: schedule.frequency,
-        target: schedule.target,
-        effective_from: schedule.effective_from,
-      },
-      label,
-      invalidate: [habitQueryKeys.list],
-    });
+  const scheduleRequest = (
+    habit: HabitRecord,
+    schedule: ScheduleRecord,
+    label: string,
+  ): SubmitInput => ({
+    method: "PUT",
+    path: `/habits/${habit.id}/schedules/${schedule.id}`,
+    body: {
+      frequency: schedule.frequency,
+      target: schedule.target,
+      effective_from: schedule.effective_from,
+    },
+    label,
+    invalidate: [habitQueryKeys.list],
+  });
 
   async function setEntry(
     habit: HabitRecord,
@@ -239,17 +251,19 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
     setList([...list(), habit]);
     const label = texts("label.newHabit", { name: habit.name });
     try {
-      const created = await send({
-        method: "PUT",
-        path: `/habits/${id}`,
-        body: habitBody(habit, {
-          ...(input.waiting ? { waiting: true } : {}),
-          ...(input.settled ? { settled: true } : {}),
-        }),
-        label,
-        invalidate: [habitQueryKeys.list],
-      });
-      const withSchedule = await scheduleRequest(habit, schedule, label);
+      const { first: created, last: withSchedule } = await sendInOrder(
+        {
+          method: "PUT",
+          path: `/habits/${id}`,
+          body: habitBody(habit, {
+            ...(input.waiting ? { waiting: true } : {}),
+            ...(input.settled ? { settled: true } : {}),
+          }),
+          label,
+          invalidate: [habitQueryKeys.list],
+        },
+        scheduleRequest(habit, schedule, label),
+      );
       takeAnswer(
         withSchedule.data ?? created.data,
         withSchedule.queued ? habit.schedules : undefined,
@@ -436,15 +450,17 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
           schedules: habit.schedules.map((s) => (moved && s.id === moved.id ? moved : s)),
         };
         patchHabit(habit.id, () => begun);
-        const result = await send({
-          method: "PUT",
-          path: `/habits/${habit.id}`,
-          body: habitBody(begun, { waiting: false }),
-          label,
-          invalidate: [habitQueryKeys.list],
-        });
-        const last = moved ? await scheduleRequest(begun, moved, label) : result;
-        takeAnswer(last.data ?? result.data, last.queued ? begun.schedules : undefined);
+        const { first, last } = await sendInOrder(
+          {
+            method: "PUT",
+            path: `/habits/${habit.id}`,
+            body: habitBody(begun, { waiting: false }),
+            label,
+            invalidate: [habitQueryKeys.list],
+          },
+          moved ? scheduleRequest(begun, moved, label) : undefined,
+        );
+        takeAnswer(last.data ?? first.data, last.queued ? begun.schedules : undefined);
         return true;
       },
       (error) => {
@@ -491,24 +507,20 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
         };
         patchHabit(habit.id, () => updated);
         const label = texts("label.changes", { name: habit.name });
-        const result = await send({
-          method: "PUT",
-          path: `/habits/${habit.id}`,
-          body: habitBody(updated),
-          label,
-          invalidate: [habitQueryKeys.list],
-        });
-        let queued = result.queued;
-        let last = result.data;
-        let ruleWaits = false;
-        if (plan.schedule) {
-          const scheduled = await scheduleRequest(updated, plan.schedule, label);
-          queued = queued || scheduled.queued;
-          ruleWaits = scheduled.queued;
-          last = scheduled.data ?? last;
-        }
-        takeAnswer(last, ruleWaits ? plan.schedules : undefined);
-        return { queued, scheduleChanged: plan.schedule !== null };
+        const { first, last } = await sendInOrder(
+          {
+            method: "PUT",
+            path: `/habits/${habit.id}`,
+            body: habitBody(updated),
+            label,
+            invalidate: [habitQueryKeys.list],
+          },
+          plan.schedule ? scheduleRequest(updated, plan.schedule, label) : undefined,
+        );
+        // While the rule's request waits in the queue, the answer still holds the old rules.
+        const ruleWaits = plan.schedule !== null && last.queued;
+        takeAnswer(last.data ?? first.data, ruleWaits ? plan.schedules : undefined);
+        return { queued: first.queued || last.queued, scheduleChanged: plan.schedule !== null };
       },
       (error) => {
         throw error;
