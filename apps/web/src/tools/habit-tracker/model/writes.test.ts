@@ -840,6 +840,8 @@ describe("archiving, restoring, deleting and reordering", () => {
   });
   const entries = [entryOf("e-a", "a"), entryOf("e-z", "z")];
   const entriesKey = habitQueryKeys.entries("2026-03-01");
+  const byId = (list: EntryRecord[] | undefined) =>
+    [...(list ?? [])].sort((x, y) => (x.id < y.id ? -1 : x.id > y.id ? 1 : 0));
   const shown = (list: HabitRecord[] | undefined) =>
     (list ?? []).map((h) => ({
       id: h.id,
@@ -944,7 +946,45 @@ describe("archiving, restoring, deleting and reordering", () => {
     refused.queryClient.setQueryData(entriesKey, entries);
     expect(await c.run(refused.writes)).toBe(false);
     expect(refused.cachedList()).toEqual(c.list);
-    expect(refused.queryClient.getQueryData(entriesKey)).toEqual(entries);
+    expect(byId(refused.queryClient.getQueryData(entriesKey))).toEqual(entries);
     expect(refused.notices).toEqual([c.refused]);
+  });
+
+  it("puts back only the refused habit and its ticks, not the changes made meanwhile", async () => {
+    let release: () => void = () => undefined;
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    const { queryClient, writes } = setup(async (input) => {
+      if (input.method !== "DELETE") return { queued: true };
+      await gate;
+      throw new Error("Refused.");
+    });
+    const cachedList = () => queryClient.getQueryData<HabitRecord[]>(habitQueryKeys.list);
+    queryClient.setQueryData(habitQueryKeys.list, [habit("a", 0), habit("z", 1)]);
+    queryClient.setQueryData(entriesKey, entries);
+
+    const removed = writes.remove(habit("a", 0));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    // While the deletion is on its way, habit z is archived and ticked.
+    const archived = writes.archive(habit("z", 1));
+    const ticked = writes.setEntry(habit("z", 1), "day", "2026-03-10", 1);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    release();
+    expect(await removed).toBe(false);
+    await Promise.all([archived, ticked]);
+
+    expect(shown(cachedList())).toEqual([
+      { id: "a", sort_order: 0, periods: [] },
+      { id: "z", sort_order: 1, periods: [["2026-03-10", null]] },
+    ]);
+    expect(
+      byId(queryClient.getQueryData<EntryRecord[]>(entriesKey)).map((e) => [
+        e.habit_id,
+        e.period_start,
+      ]),
+    ).toEqual([
+      ["a", "2026-03-09"],
+      ["z", "2026-03-09"],
+      ["z", "2026-03-10"],
+    ]);
   });
 });

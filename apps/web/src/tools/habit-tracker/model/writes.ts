@@ -394,8 +394,17 @@ export function createHabitWrites(deps: HabitWriteDependencies) {
       if (!result.queued) void refetchAll();
       return true;
     } catch (error) {
-      queryClient.setQueryData(habitQueryKeys.list, before);
-      for (const [key, data] of entriesBefore) queryClient.setQueryData(key, data);
+      // Only the habit and its ticks come back: changes made meanwhile stay.
+      const record = before.find((h) => h.id === habit.id);
+      if (record && !list().some((h) => h.id === habit.id)) setList([...list(), record]);
+      for (const [key, data] of entriesBefore) {
+        const own = (data ?? []).filter((entry) => entry.habit_id === habit.id);
+        if (own.length === 0) continue;
+        queryClient.setQueryData<EntryRecord[]>(
+          key,
+          (now) => now && [...now.filter((entry) => entry.habit_id !== habit.id), ...own],
+        );
+      }
       void refetchAll();
       failureNotice("notice.deleteFailed", habit.name, error);
       return false;
