@@ -1,6 +1,10 @@
-import { QueryClient } from "@tanstack/react-query";
-import { describe, expect, it, vi } from "vitest";
-import { createTodo, deleteTodo, todoQueryKey, updateTodo } from "./api";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { act, cleanup, renderHook } from "@testing-library/react";
+import { createElement } from "react";
+import type { ReactNode } from "react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { TodayProvider } from "../../core/time/TodayProvider";
+import { createTodo, deleteTodo, todoQueryKey, updateTodo, useTodoBoard } from "./api";
 import type { TodoWriteDependencies } from "./api";
 import type { Todo, TodoBoard } from "./model/types";
 
@@ -103,5 +107,36 @@ describe("to-do writes", () => {
     );
     await updateTodo(queryClient, "t0", { completed: true }, options, deps);
     expect(invalidate).toHaveBeenCalledWith({ queryKey: ["study"] });
+  });
+});
+
+describe("the board query", () => {
+  afterEach(() => {
+    cleanup();
+    vi.useRealTimers();
+  });
+
+  it.each([
+    [
+      "another window changed the board",
+      () => void window.dispatchEvent(new StorageEvent("storage", { key: "qm.todo.ping" })),
+    ],
+    ["the day turned", () => void vi.advanceTimersByTime(60_000)],
+  ])("loads the board again when %s", (_name, happen: () => void) => {
+    // 23:59:30 in Berlin.
+    vi.useFakeTimers({ now: Date.parse("2026-12-16T22:59:30Z") });
+    const queryClient = new QueryClient({ defaultOptions: { queries: { staleTime: Infinity } } });
+    queryClient.setQueryData(todoQueryKey, board([]));
+    const invalidate = vi.spyOn(queryClient, "invalidateQueries").mockResolvedValue();
+    const wrapper = ({ children }: { children: ReactNode }) =>
+      createElement(
+        QueryClientProvider,
+        { client: queryClient },
+        createElement(TodayProvider, { timeZone: "Europe/Berlin", children }),
+      );
+    renderHook(() => useTodoBoard(), { wrapper });
+    expect(invalidate).not.toHaveBeenCalled();
+    act(happen);
+    expect(invalidate).toHaveBeenCalledExactlyOnceWith({ queryKey: ["todo"] });
   });
 });

@@ -3,12 +3,13 @@
 // cached board the same way so the page shows it at once.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import type { QueryClient } from "@tanstack/react-query";
-import { useEffect } from "react";
+import { useEffect, useRef } from "react";
 import { api } from "../../core/api/api";
 import { ApiError } from "../../core/api/errors";
 import { newId } from "../../core/outbox/newId";
 import type { SubmitInput, SubmitResult } from "../../core/outbox/submit";
 import { submitMutation } from "../../core/sync/sync";
+import { useToday } from "../../core/time/TodayProvider";
 import { onPing, sendPing } from "../../desktop/signals";
 import { applyCreate, applyDelete, applyUpdate, createTodoBody } from "./model/changes";
 import type { CreateTodoInput, TodoChanges } from "./model/changes";
@@ -22,14 +23,25 @@ export async function fetchBoard(): Promise<TodoBoard> {
   return answer.data;
 }
 
-/** The board, refetched whenever another window of the program changed it. */
+/**
+ * The board, refetched whenever another window of the program changed it, and
+ * when the day turns: the views read the service's today, so a page left open
+ * over midnight would go on showing yesterday.
+ */
 export function useTodoBoard() {
   const queryClient = useQueryClient();
+  const today = useToday();
+  const shownDay = useRef(today);
   useEffect(
     () =>
       onPing("qm.todo.ping", () => void queryClient.invalidateQueries({ queryKey: todoQueryKey })),
     [queryClient],
   );
+  useEffect(() => {
+    if (shownDay.current === today) return;
+    shownDay.current = today;
+    void queryClient.invalidateQueries({ queryKey: todoQueryKey });
+  }, [queryClient, today]);
   return useQuery({ queryKey: todoQueryKey, queryFn: fetchBoard });
 }
 
