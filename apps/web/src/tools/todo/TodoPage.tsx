@@ -94,8 +94,9 @@ function LoadedPage({ board }: { board: TodoBoard }) {
             </section>
           ) : (
             <>
+              {/* A new view or a new day starts a fresh line on that view's day. */}
               <QuickAdd
-                key={`add-${entry}`}
+                key={`add-${entry}-${board.today}`}
                 today={board.today}
                 locale={context.locale}
                 startDate={
