@@ -196,7 +196,7 @@ test("add, date, edit, tick and delete online, offline, and in a second page", a
   await expect(row(other, "Call grandma")).toBeVisible();
 });
 
-test("a queued change the service refuses is reported by the outbox", async ({
+test("a change the service refuses is reported at once, or by the outbox when queued", async ({
   page,
   context,
   browser,
@@ -205,6 +205,16 @@ test("a queued change the service refuses is reported by the outbox", async ({
   await register(page, email);
   await page.goto("/tools/todo");
   await add(page, "Gone soon");
+
+  // A day eleven years ahead is further than the service keeps.
+  await row(page, "Gone soon").locator(".qm-todo-row__body").click();
+  await page.getByRole("region", { name: "To-do" }).getByRole("button", { name: /^Day/ }).click();
+  for (let year = 0; year < 11; year += 1) await page.keyboard.press("Shift+PageDown");
+  await page.keyboard.press("Enter");
+  const notice = page.locator(".qm-toast").filter({ hasText: "That could not be saved" });
+  await expect(notice).toContainText("That day is too far away.");
+  await page.getByRole("button", { name: "Done", exact: true }).click();
+  await expect(row(page, "Gone soon")).toBeVisible();
 
   // Another device deletes the to-do while this one edits it offline.
   const elsewhere = await browser.newContext({ baseURL: test.info().project.use.baseURL });
