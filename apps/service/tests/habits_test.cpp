@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "support/accounts.hpp"
@@ -196,6 +197,45 @@ TEST_F(HabitsTest, ChecksTicksWithThePeriodArithmetic) {
   EXPECT_EQ(kinds.count("habit_created"), 2u);
   EXPECT_EQ(kinds.count("habit_archived"), 2u);
   EXPECT_EQ(kinds.count("habit_restored"), 2u);
+}
+
+TEST_F(HabitsTest, RecordsHabitEventsWithWhatTheActivityFeedTells) {
+  Device ada(service, "ada@example.test");
+  ada.habit(1, "Read", "2026-03-01", "daily");
+  auto changed = ada.send(
+      "PUT", "/habits/" + test_uuid(1) + "/schedules/" + test_uuid(5),
+      json::object{{"frequency", "weekly"}, {"target", 3}, {"effective_from", "2026-04-01"}});
+  ASSERT_EQ(changed.status, 200u) << changed.body;
+  ASSERT_EQ(ada.send("POST", "/habits/" + test_uuid(1) + "/archive",
+                     json::object{{"archived_from", "2026-04-10"}})
+                .status,
+            200u);
+  ASSERT_EQ(ada.send("POST", "/habits/" + test_uuid(1) + "/restore",
+                     json::object{{"restored_from", "2026-04-12"}})
+                .status,
+            200u);
+
+  // The habit's first rule comes with its creation and is no change.
+  const auto feed = ada.changes();
+  const auto& rows = feed.at("activity_events").as_array();
+  std::map<std::string, json::object> events;
+  for (const auto& e : rows) {
+    EXPECT_FALSE(e.at("occurred_at").as_string().empty());
+    events[std::string(e.at("kind").as_string())] = e.at("data").as_object();
+  }
+  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(events.size(), 4u);
+  for (const auto& [kind, data] : events) {
+    EXPECT_EQ(data.at("name").as_string(), "Read") << kind;
+    EXPECT_EQ(data.at("habit_id").as_string(), test_uuid(1)) << kind;
+  }
+  const auto& schedule = events.at("habit_schedule_changed");
+  EXPECT_EQ(schedule.at("to").at("frequency").as_string(), "weekly");
+  EXPECT_EQ(schedule.at("to").at("target").as_int64(), 3);
+  EXPECT_EQ(schedule.at("from").at("frequency").as_string(), "daily");
+  EXPECT_EQ(schedule.at("effective_from").as_string(), "2026-04-01");
+  EXPECT_EQ(events.at("habit_archived").at("archived_from").as_string(), "2026-04-10");
+  EXPECT_EQ(events.at("habit_restored").at("restored_from").as_string(), "2026-04-12");
 }
 
 TEST_F(HabitsTest, PagesEntriesAndDeletesReachTheFeedAsTombstones) {
