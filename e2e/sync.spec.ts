@@ -1,10 +1,9 @@
 // The outbox and the change feed in real pages against the real service:
 // writes made offline survive a reload and arrive exactly once, two pages of
 // the app never drain at the same time, and one page learns another's change.
-import { resolve } from "node:path";
 import { expect, test } from "@playwright/test";
 import type { Page } from "@playwright/test";
-import { build } from "vite";
+import { buildPageHarness } from "./support/harness";
 import type { ApiClient } from "../apps/web/src/core/api/client";
 import type { SubmitMutation } from "../apps/web/src/core/outbox/submit";
 import type { OutboxSnapshot } from "../apps/web/src/core/outbox/types";
@@ -32,40 +31,10 @@ declare global {
   }
 }
 
-const appRoot = resolve(import.meta.dirname, "../apps/web");
 let harnessCode = "";
 
 test.beforeAll(async () => {
-  const output = await build({
-    configFile: false,
-    root: appRoot,
-    logLevel: "silent",
-    define: {
-      // Library builds leave this to the host; a page has no `process`.
-      "process.env.NODE_ENV": JSON.stringify("production"),
-      __QM_BUILD_CONFIG__: JSON.stringify({
-        apiUrl: "http://127.0.0.1:8797",
-        version: "0.1.0",
-        mode: "e2e",
-      }),
-    },
-    build: {
-      write: false,
-      minify: false,
-      lib: {
-        entry: resolve(appRoot, "src/core/sync/syncHarness.testing.ts"),
-        formats: ["iife"],
-        name: "qmSyncHarness",
-        fileName: "harness",
-      },
-    },
-  });
-  const results = Array.isArray(output) ? output : [output];
-  for (const result of results) {
-    if (!("output" in result)) continue;
-    for (const chunk of result.output) if (chunk.type === "chunk") harnessCode += chunk.code;
-  }
-  expect(harnessCode).not.toBe("");
+  harnessCode = await buildPageHarness("src/core/sync/syncHarness.testing.ts", "qmSyncHarness");
 });
 
 interface Todo {
