@@ -25,16 +25,29 @@ function windowsOf(className: string, all = false): string[] {
   }
 }
 
-async function until<T>(probe: () => T | undefined | false | Promise<T | undefined | false>) {
+/**
+ * Polls until the probe holds. Gives up after `limitMs` with what it waited
+ * for, so a stuck step names itself instead of running into the test's limit.
+ */
+async function until<T>(
+  what: string,
+  probe: () => T | undefined | false | Promise<T | undefined | false>,
+  limitMs = 20_000,
+): Promise<T> {
+  const deadline = Date.now() + limitMs;
   for (;;) {
     const value = await probe();
     if (value) return value;
+    if (Date.now() > deadline) throw new Error(`gave up waiting: ${what}`);
     await new Promise((r) => setTimeout(r, 100));
   }
 }
 
 test.beforeAll(async () => {
   desktop.push(spawn("openbox", ["--sm-disable"], { stdio: "ignore" }));
+  // A window mapped before the manager runs is never put in front, so the
+  // shell starts only once the manager has set itself up.
+  await until("the window manager", () => windowsOf("openbox", true).length > 0);
   // The tray at the top left corner: its first icon sits at about (12, 12).
   desktop.push(
     spawn(
@@ -50,7 +63,7 @@ test.beforeAll(async () => {
       { stdio: "ignore" },
     ),
   );
-  await until(() => windowsOf("trayer", true).length > 0);
+  await until("the tray host", () => windowsOf("trayer", true).length > 0);
 });
 
 test.afterAll(() => {
@@ -83,20 +96,29 @@ test("the tray's Open item restores the minimised main window, in the page's wor
   await page.evaluate(() =>
     window.__QUILLMOOR__.invoke("tray_labels", { open: "Quillmoor öffnen", quit: "Beenden" }),
   );
-  await until(() => activeWindowName() === "Quillmoor");
+  await until("the main window in front", () => activeWindowName() === "Quillmoor");
   await page.evaluate(() => window.__QUILLMOOR__.window.minimize("main"));
-  await until(() => activeWindowName() !== "Quillmoor");
+  await until("the main window minimised", () => activeWindowName() !== "Quillmoor");
 
-  // The secondary click on the icon opens the menu, a window of its own.
+  // The secondary click on the icon opens the menu, a window of its own. The
+  // icon docks into the tray host a moment after the shell starts, so a click
+  // that found no icon yet is tried again.
   const before = windowsOf("quillmoor");
-  xdotool("mousemove", "12", "12", "click", "3");
-  const menu = await until(() => windowsOf("quillmoor").find((id) => !before.includes(id)));
+  const menu = await until(
+    "the tray menu",
+    async () => {
+      xdotool("mousemove", "12", "12", "click", "3");
+      const open = () => windowsOf("quillmoor").find((id) => !before.includes(id));
+      return until("a menu after this click", open, 2_000).catch(() => undefined);
+    },
+    30_000,
+  );
   if (process.env.QM_SCREENSHOTS) {
     execFileSync("import", ["-window", "root", join(process.env.QM_SCREENSHOTS, "tray-menu.png")]);
   }
   expect(menu).toBeTruthy();
   xdotool("key", "Down", "Return");
-  await until(() => activeWindowName() === "Quillmoor");
+  await until("the main window restored", () => activeWindowName() === "Quillmoor");
   expect(await page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main"))).toBe(true);
   expect(shell.process.exitCode).toBeNull();
 });
@@ -162,6 +184,8 @@ test("outside addresses leave through the system and the page stays where it was
   shell = await startShell(home);
   const page = await shell.page("main");
   await appReady(page);
+  // The document opens at /index.html; signed out, the app routes on to sign-in.
+  await expect.poll(() => page.url()).toBe("app://quillmoor/login");
   const before = page.url();
   const popup = await page.evaluate(() => {
     const link = document.createElement("a");
@@ -181,7 +205,10 @@ test("outside addresses leave through the system and the page stays where it was
   });
   // The page script hands the address over and gives the page no window.
   expect(popup).toBe("null");
-  await until(() => existsSync(record) && readFileSync(record, "utf8").split("\n").length > 2);
+  await until(
+    "the opener's record",
+    () => existsSync(record) && readFileSync(record, "utf8").split("\n").length > 2,
+  );
   expect(readFileSync(record, "utf8").split("\n").filter(Boolean).sort()).toEqual([
     "https://example.org/plain",
     "https://example.org/window",
