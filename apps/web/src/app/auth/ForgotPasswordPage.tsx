@@ -6,7 +6,7 @@ import { api } from "../../core/api/api";
 import { isApiError } from "../../core/api/errors";
 import { useDocumentTitle, useOffline } from "../hooks";
 import { AuthHeading, OfflineNotice } from "./AuthFrame";
-import { GeneralError, TextField, useFormErrors } from "./formKit";
+import { EmailField, GeneralError, useFormErrors } from "./formKit";
 import { checkEmail, collectProblems } from "./validation";
 
 export function ForgotPasswordPage() {
@@ -64,16 +64,7 @@ export function ForgotPasswordPage() {
       <OfflineNotice text={t("offline.generic")} />
       <form className="qm-auth__form" noValidate onSubmit={(event) => void submit(event)}>
         <GeneralError message={errors.general} />
-        <TextField
-          name="email"
-          type="email"
-          autoComplete="email"
-          label={t("fields.email")}
-          value={email}
-          onValue={setEmail}
-          error={errors.messages.email}
-          maxLength={320}
-        />
+        <EmailField value={email} onValue={setEmail} error={errors.messages.email} />
         <Button type="submit" variant="brand" fullWidth loading={busy} disabled={offline}>
           {t("forgot.submit")}
         </Button>

@@ -8,7 +8,7 @@ import { sanitizeRedirect } from "../../core/session/redirect";
 import { useDocumentTitle, useOffline } from "../hooks";
 import type { LoginSearch } from "../search";
 import { AuthHeading, OfflineNotice } from "./AuthFrame";
-import { GeneralError, TextField, useFormErrors } from "./formKit";
+import { EmailField, GeneralError, PasswordField, useFormErrors } from "./formKit";
 import { checkEmail, checkRequired, collectProblems } from "./validation";
 
 export function LoginPage() {
@@ -54,25 +54,13 @@ export function LoginPage() {
       )}
       <form className="qm-auth__form" noValidate onSubmit={(event) => void submit(event)}>
         <GeneralError message={errors.general} />
-        <TextField
-          name="email"
-          type="email"
-          autoComplete="email"
-          label={t("fields.email")}
-          value={email}
-          onValue={setEmail}
-          error={errors.messages.email}
-          maxLength={320}
-        />
-        <TextField
-          name="password"
-          secret
-          autoComplete="current-password"
+        <EmailField value={email} onValue={setEmail} error={errors.messages.email} />
+        <PasswordField
+          current
           label={t("fields.password")}
           value={password}
           onValue={setPassword}
           error={errors.messages.password}
-          maxLength={255}
         />
         <div className="qm-auth__row">
           <Checkbox

@@ -11,7 +11,14 @@ import { deviceTimeZone, timeZoneOptions } from "../../core/time/zones";
 import { useDocumentTitle, useOffline } from "../hooks";
 import type { RegisterSearch } from "../search";
 import { AuthHeading, OfflineNotice } from "./AuthFrame";
-import { GeneralError, TextField, useFormErrors } from "./formKit";
+import {
+  EmailField,
+  GeneralError,
+  PasswordField,
+  PasswordRepeatField,
+  TextField,
+  useFormErrors,
+} from "./formKit";
 import { sitePage } from "./openInApp";
 import {
   checkEmail,
@@ -114,36 +121,17 @@ export function RegisterPage() {
           error={errors.messages.name}
           maxLength={maxNameLength}
         />
-        <TextField
-          name="email"
-          type="email"
-          autoComplete="email"
-          label={t("fields.email")}
-          value={email}
-          onValue={setEmail}
-          error={errors.messages.email}
-          maxLength={320}
-        />
-        <TextField
-          name="password"
-          secret
-          autoComplete="new-password"
+        <EmailField value={email} onValue={setEmail} error={errors.messages.email} />
+        <PasswordField
           label={t("fields.password")}
-          hint={t("fields.passwordHint")}
           value={password}
           onValue={setPassword}
           error={errors.messages.password}
-          maxLength={255}
         />
-        <TextField
-          name="password_confirmation"
-          secret
-          autoComplete="new-password"
-          label={t("fields.passwordConfirmation")}
+        <PasswordRepeatField
           value={repeat}
           onValue={setRepeat}
           error={errors.messages.password_confirmation}
-          maxLength={255}
         />
         <div className="qm-auth__pair">
           <Field label={t("fields.locale")} error={errors.messages.locale} required>

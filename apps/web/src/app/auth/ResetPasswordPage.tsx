@@ -7,7 +7,13 @@ import { mapFieldErrors } from "../../core/api/formErrors";
 import { useDocumentTitle, useOffline } from "../hooks";
 import type { ResetSearch } from "../search";
 import { AuthHeading, OfflineNotice } from "./AuthFrame";
-import { GeneralError, TextField, useFormErrors } from "./formKit";
+import {
+  EmailField,
+  GeneralError,
+  PasswordField,
+  PasswordRepeatField,
+  useFormErrors,
+} from "./formKit";
 import { OpenInApp } from "./OpenInApp";
 import { checkEmail, checkNewPassword, checkRepeat, collectProblems } from "./validation";
 
@@ -84,36 +90,17 @@ export function ResetPasswordPage() {
       )}
       <form className="qm-auth__form" noValidate onSubmit={(event) => void submit(event)}>
         <GeneralError message={errors.general} />
-        <TextField
-          name="email"
-          type="email"
-          autoComplete="email"
-          label={t("fields.email")}
-          value={email}
-          onValue={setEmail}
-          error={errors.messages.email}
-          maxLength={320}
-        />
-        <TextField
-          name="password"
-          secret
-          autoComplete="new-password"
+        <EmailField value={email} onValue={setEmail} error={errors.messages.email} />
+        <PasswordField
           label={t("fields.newPassword")}
-          hint={t("fields.passwordHint")}
           value={password}
           onValue={setPassword}
           error={errors.messages.password}
-          maxLength={255}
         />
-        <TextField
-          name="password_confirmation"
-          secret
-          autoComplete="new-password"
-          label={t("fields.passwordConfirmation")}
+        <PasswordRepeatField
           value={repeat}
           onValue={setRepeat}
           error={errors.messages.password_confirmation}
-          maxLength={255}
         />
         <Button type="submit" variant="brand" fullWidth loading={busy} disabled={offline}>
           {t("reset.submit")}

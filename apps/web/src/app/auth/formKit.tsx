@@ -87,3 +87,67 @@ export function TextField({
     </Field>
   );
 }
+
+/** Longest address and password the service takes. */
+const emailMaxLength = 320;
+const passwordMaxLength = 255;
+
+/** The address field of every sign-in form. */
+export function EmailField(props: {
+  value: string;
+  onValue: (value: string) => void;
+  error?: string;
+}) {
+  const { t } = useTranslation("auth");
+  return (
+    <TextField
+      name="email"
+      type="email"
+      autoComplete="email"
+      label={t("fields.email")}
+      maxLength={emailMaxLength}
+      {...props}
+    />
+  );
+}
+
+/** The password field; `current` for signing in, else a new password with its hint. */
+export function PasswordField(props: {
+  label: string;
+  current?: boolean;
+  value: string;
+  onValue: (value: string) => void;
+  error?: string;
+}) {
+  const { t } = useTranslation("auth");
+  const { current, ...field } = props;
+  return (
+    <TextField
+      name="password"
+      secret
+      autoComplete={current ? "current-password" : "new-password"}
+      hint={current ? undefined : t("fields.passwordHint")}
+      maxLength={passwordMaxLength}
+      {...field}
+    />
+  );
+}
+
+/** The repetition of a new password. */
+export function PasswordRepeatField(props: {
+  value: string;
+  onValue: (value: string) => void;
+  error?: string;
+}) {
+  const { t } = useTranslation("auth");
+  return (
+    <TextField
+      name="password_confirmation"
+      secret
+      autoComplete="new-password"
+      label={t("fields.passwordConfirmation")}
+      maxLength={passwordMaxLength}
+      {...props}
+    />
+  );
+}
