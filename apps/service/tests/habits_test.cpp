@@ -10,21 +10,13 @@ namespace qm::test {
 namespace {
 
 namespace json = boost::json;
-const std::string kPassword = "correct horse battery";
-
-// A signed-in device in bearer mode.
-struct Device {
-  HttpClient http;
-  std::map<std::string, std::string> auth;
-
-  Device(const ServiceProcess& service, const std::string& email) : http(service.client()) {
-    http.use_cookies = false;
-    auth = {{"Authorization", "Bearer " + token_for(service.client(), email, kPassword)}};
-  }
+// A device of the habit tests: paths below /api/v1, and habits made in one call.
+struct Device : BearerDevice {
+  using BearerDevice::BearerDevice;
   HttpResponse send(const std::string& method, const std::string& path, const json::value& body) {
-    return http.send_json(method, "/api/v1" + path, body, auth);
+    return BearerDevice::send(method, "/api/v1" + path, body);
   }
-  HttpResponse get(const std::string& path) { return http.get("/api/v1" + path, auth); }
+  HttpResponse get(const std::string& path) { return BearerDevice::get("/api/v1" + path); }
   json::array habits() { return get("/habits").json().at("data").as_array(); }
 
   // A habit with one schedule from its start date.
@@ -48,16 +40,7 @@ struct Device {
   }
 };
 
-class HabitsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* email : {"ada@example.test", "bob@example.test"}) {
-      Browser b(service.client());
-      ASSERT_EQ(b.register_account(email).status, 201u);
-    }
-  }
-  ServiceProcess service;
-};
+using HabitsTest = TwoAccountsTest;
 
 std::vector<std::string> field_of(const json::array& rows, const char* key) {
   std::vector<std::string> out;
@@ -293,14 +276,6 @@ TEST_F(HabitsTest, PagesEntriesAndDeletesReachTheFeedAsTombstones) {
 
 TEST_F(HabitsTest, HabitWritesTravelInTheMutationBatch) {
   Device ada(service, "ada@example.test");
-  auto mutation = [](const std::string& id, const std::string& method, const std::string& path,
-                     json::value body) {
-    return json::object{{"mutation_id", id},
-                        {"method", method},
-                        {"path", path},
-                        {"body", std::move(body)},
-                        {"client_time", "2026-12-13T10:00:00.000Z"}};
-  };
   const json::array batch{
       mutation("m-1", "PUT", "/habits/" + test_uuid(1),
                json::object{{"name", "Read"}, {"icon", nullptr}, {"start_date", "2026-03-01"}}),

@@ -11,49 +11,16 @@ namespace qm::test {
 namespace {
 
 namespace json = boost::json;
-const std::string kPassword = "correct horse battery";
-
-json::object mutation(const std::string& id, const std::string& method, const std::string& path,
-                      json::value body = nullptr) {
-  return {{"mutation_id", id},
-          {"method", method},
-          {"path", path},
-          {"body", std::move(body)},
-          {"client_time", "2026-12-13T10:00:00.000Z"}};
-}
-
-// A signed-in device in bearer mode, as the desktop program is.
-struct Device {
-  HttpClient http;
-  std::map<std::string, std::string> auth;
-
-  Device(const ServiceProcess& service, const std::string& email) : http(service.client()) {
-    http.use_cookies = false;
-    auth = {{"Authorization", "Bearer " + token_for(service.client(), email, kPassword)}};
-  }
-  HttpResponse send(const std::string& method, const std::string& path, const json::value& body,
-                    const std::string& key = {}) {
-    auto h = auth;
-    if (!key.empty()) h["Idempotency-Key"] = key;
-    return http.send_json(method, path, body, h);
-  }
+// A device of the sync tests: whole targets, batches and the to-do board.
+struct Device : BearerDevice {
+  using BearerDevice::BearerDevice;
   HttpResponse batch(const json::array& mutations) {
     return send("POST", "/api/v1/sync/mutations", json::object{{"mutations", mutations}});
   }
-  HttpResponse get(const std::string& path) { return http.get(path, auth); }
   json::array todos() { return get("/api/v1/todo").json().at("data").at("todos").as_array(); }
 };
 
-class SyncTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* email : {"ada@example.test", "bob@example.test"}) {
-      Browser b(service.client());
-      ASSERT_EQ(b.register_account(email).status, 201u);
-    }
-  }
-  ServiceProcess service;
-};
+using SyncTest = TwoAccountsTest;
 
 TEST_F(SyncTest, ASameMutationIsAppliedOnceAndAnsweredAlike) {
   Device ada(service, "ada@example.test");

@@ -46,6 +46,30 @@ std::string token_for(HttpClient client, const std::string& email, const std::st
   return std::string(res.json().at("data").at("token").as_string());
 }
 
+BearerDevice::BearerDevice(const ServiceProcess& service, const std::string& email,
+                           const std::string& password)
+    : http(service.client()),
+      auth{{"Authorization", "Bearer " + token_for(service.client(), email, password)}} {
+  http.use_cookies = false;
+}
+
+HttpResponse BearerDevice::send(const std::string& method, const std::string& path,
+                                const boost::json::value& body,
+                                const std::string& idempotency_key) {
+  auto headers = auth;
+  if (!idempotency_key.empty()) headers["Idempotency-Key"] = idempotency_key;
+  return http.send_json(method, path, body, headers);
+}
+
+boost::json::object mutation(const std::string& id, const std::string& method,
+                             const std::string& path, boost::json::value body) {
+  return {{"mutation_id", id},
+          {"method", method},
+          {"path", path},
+          {"body", std::move(body)},
+          {"client_time", "2026-12-13T10:00:00.000Z"}};
+}
+
 std::vector<Mail> read_mails(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
   if (std::filesystem::exists(folder)) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "support/http_client.hpp"
+#include "support/service_process.hpp"
 
 namespace qm::test {
 
@@ -32,6 +36,41 @@ boost::json::object registration(const std::string& email, const std::string& pa
 
 // Bearer-mode sign-in as the desktop program does it; returns the token.
 std::string token_for(HttpClient client, const std::string& email, const std::string& password);
+
+// The password every account of the service tests is registered with.
+inline const std::string kTestPassword = "correct horse battery";
+
+// A signed-in device in bearer mode, as the desktop program is: no cookies,
+// the token in every request.
+class BearerDevice {
+ public:
+  BearerDevice(const ServiceProcess& service, const std::string& email,
+               const std::string& password = kTestPassword);
+
+  // `path` is the whole target; a key is sent as Idempotency-Key.
+  HttpResponse send(const std::string& method, const std::string& path,
+                    const boost::json::value& body, const std::string& idempotency_key = {});
+  HttpResponse get(const std::string& path) { return http.get(path, auth); }
+
+  HttpClient http;
+  std::map<std::string, std::string> auth;
+};
+
+// One entry of a POST /sync/mutations batch.
+boost::json::object mutation(const std::string& id, const std::string& method,
+                             const std::string& path, boost::json::value body = nullptr);
+
+// A fresh service with two registered accounts, ada@example.test and bob@example.test.
+class TwoAccountsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* email : {"ada@example.test", "bob@example.test"}) {
+      Browser b(service.client());
+      ASSERT_EQ(b.register_account(email, kTestPassword).status, 201u);
+    }
+  }
+  ServiceProcess service;
+};
 
 struct Mail {
   std::string to;
