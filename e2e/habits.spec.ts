@@ -3,7 +3,7 @@
 // the list again and the person is told which change was not saved.
 import { expect, test } from "@playwright/test";
 import type { Page } from "@playwright/test";
-import { buildPageHarness } from "./support/harness";
+import { buildPageHarness, registerThroughHarness } from "./support/harness";
 import type { ApiClient } from "../apps/web/src/core/api/client";
 import type { OutboxSnapshot } from "../apps/web/src/core/outbox/types";
 import type { HabitRecord } from "../apps/web/src/tools/habit-tracker/model/records";
@@ -55,21 +55,6 @@ async function openPage(page: Page): Promise<void> {
   await page.evaluate(() => window.qmHabits.ready);
 }
 
-function register(page: Page): Promise<void> {
-  const email = `habits-${Date.now()}-${Math.random().toString(36).slice(2, 8)}@example.test`;
-  return page.evaluate(async (address) => {
-    await window.qmHabits.api.post("/auth/register", {
-      name: "Ada",
-      email: address,
-      password: "a calm and long password",
-      password_confirmation: "a calm and long password",
-      locale: "en",
-      timezone: "Europe/Berlin",
-      accept_terms: true,
-    });
-  }, email);
-}
-
 function createHabit(page: Page, name: string) {
   return page.evaluate(
     (habitName) =>
@@ -99,7 +84,7 @@ test("a habit made offline shows at once and leaves again when the service refus
   context,
 }) => {
   await openPage(page);
-  await register(page);
+  await registerThroughHarness(page, "qmHabits");
   await page.evaluate(() => {
     window.qmHabits.startSync();
     window.qmHabits.watchList();

@@ -3,7 +3,7 @@
 // the app never drain at the same time, and one page learns another's change.
 import { expect, test } from "@playwright/test";
 import type { Page } from "@playwright/test";
-import { buildPageHarness } from "./support/harness";
+import { buildPageHarness, registerThroughHarness } from "./support/harness";
 import type { ApiClient } from "../apps/web/src/core/api/client";
 import type { SubmitMutation } from "../apps/web/src/core/outbox/submit";
 import type { OutboxSnapshot } from "../apps/web/src/core/outbox/types";
@@ -52,21 +52,6 @@ async function openPage(page: Page): Promise<void> {
   await page.waitForFunction(() => "qmSync" in window);
 }
 
-function register(page: Page): Promise<void> {
-  const email = `sync-${Date.now()}-${Math.random().toString(36).slice(2, 8)}@example.test`;
-  return page.evaluate(async (address) => {
-    await window.qmSync.api.post("/auth/register", {
-      name: "Ada",
-      email: address,
-      password: "a calm and long password",
-      password_confirmation: "a calm and long password",
-      locale: "en",
-      timezone: "Europe/Berlin",
-      accept_terms: true,
-    });
-  }, email);
-}
-
 function start(page: Page): Promise<void> {
   return page.evaluate(async () => {
     window.qmSync.startSync();
@@ -109,7 +94,7 @@ function queueTodos(
 
 test("changes made offline survive a reload and arrive exactly once", async ({ page, context }) => {
   await openPage(page);
-  await register(page);
+  await registerThroughHarness(page, "qmSync");
   await start(page);
   await expect.poll(async () => (await snapshot(page)).ready).toBe(true);
 
@@ -173,7 +158,7 @@ test("two pages never drain at once and each learns the other's changes", async 
   const first = await context.newPage();
   const second = await context.newPage();
   await openPage(first);
-  await register(first);
+  await registerThroughHarness(first, "qmSync");
   await openPage(second);
   await start(first);
   await start(second);

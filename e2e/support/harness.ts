@@ -1,7 +1,9 @@
 // Builds a page harness (a `*.testing.ts` module of the web app) into one
 // script that a test adds to a real page of the service's origin.
 import { resolve } from "node:path";
+import type { Page } from "@playwright/test";
 import { build } from "vite";
+import type { ApiClient } from "../../apps/web/src/core/api/client";
 
 const appRoot = resolve(import.meta.dirname, "../../apps/web");
 
@@ -33,4 +35,25 @@ export async function buildPageHarness(entry: string, name: string): Promise<str
   }
   if (code === "") throw new Error(`the harness ${entry} built to nothing`);
   return code;
+}
+
+/** Registers a fresh account through the API client of the harness under `window[handle]`. */
+export function registerThroughHarness(page: Page, handle: string): Promise<void> {
+  const email = `${handle}-${Date.now()}-${Math.random().toString(36).slice(2, 8)}@example.test`;
+  return page.evaluate(
+    async ({ handle: name, address }) => {
+      const harness = (window as unknown as Record<string, { api: ApiClient }>)[name];
+      if (!harness) throw new Error(`no harness ${name} on the page`);
+      await harness.api.post("/auth/register", {
+        name: "Ada",
+        email: address,
+        password: "a calm and long password",
+        password_confirmation: "a calm and long password",
+        locale: "en",
+        timezone: "Europe/Berlin",
+        accept_terms: true,
+      });
+    },
+    { handle, address: email },
+  );
 }
