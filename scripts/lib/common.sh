@@ -2,6 +2,11 @@
 QM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 QM_JOBS="${QM_JOBS:-2}"
 
+# ccache keeps compiled objects between clones of the repo: paths inside the
+# clone are hashed relative to the build folder, so another clone hits too.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QM_ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+
 qm_step() { printf '\n== %s\n' "$*"; }
 
 # Configures and builds one CMake tree. Usage: qm_cmake_build DIR [cmake args...] -- [targets...]
@@ -13,6 +18,9 @@ qm_cmake_build() {
     args+=("$1"); shift
   done
   if [[ ! -f "$dir/build.ninja" ]]; then
+    if command -v ccache >/dev/null; then
+      args=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${args[@]}")
+    fi
     cmake -S "$QM_ROOT" -B "$dir" -G Ninja "${args[@]}"
   fi
   ninja -C "$dir" -j "$QM_JOBS" "${targets[@]}"
