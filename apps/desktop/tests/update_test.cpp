@@ -8,8 +8,55 @@
 #include <QTemporaryDir>
 #include <variant>
 
+#include "services/release_layout.hpp"
+#include "services/updater.hpp"
+
 namespace qm::shell {
 namespace {
+
+TEST(ReleaseLayout, NamesInstalledProgramsThroughTheCurrentLink) {
+  const QString root = QStringLiteral("/home/a/.local/share/app.quillmoor.desktop/program");
+  const struct {
+    const char* running;
+    const char* started;
+  } cases[] = {
+      {"/home/a/.local/share/app.quillmoor.desktop/program/versions/1.2.0/bin/quillmoor",
+       "/home/a/.local/share/app.quillmoor.desktop/program/current/bin/quillmoor"},
+      {"/home/a/.local/share/app.quillmoor.desktop/program/versions/1.2.0-beta.1+7/bin/quillmoor",
+       "/home/a/.local/share/app.quillmoor.desktop/program/current/bin/quillmoor"},
+      // Not an installed release: a build folder, another root, a look-alike.
+      {"/work/build/apps/desktop/quillmoor", "/work/build/apps/desktop/quillmoor"},
+      {"/home/a/.local/share/app.quillmoor.desktop/program/versionsX/1.2.0/bin/quillmoor",
+       "/home/a/.local/share/app.quillmoor.desktop/program/versionsX/1.2.0/bin/quillmoor"},
+      {"/home/a/.local/share/app.quillmoor.desktop/program/versions/1.2.0",
+       "/home/a/.local/share/app.quillmoor.desktop/program/versions/1.2.0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stable_program_path(QString::fromLatin1(c.running), root),
+              QString::fromLatin1(c.started))
+        << c.running;
+  }
+  EXPECT_EQ(
+      versions_to_remove({QStringLiteral("1.0.0"), QStringLiteral("1.1.0"), QStringLiteral("1.2.0"),
+                          QStringLiteral("1.3.0"), QStringLiteral("1.4.0.partial")},
+                         QStringLiteral("1.3.0"), QStringLiteral("1.2.0"), QStringLiteral("1.1.0")),
+      QStringList({QStringLiteral("1.0.0"), QStringLiteral("1.4.0.partial")}));
+}
+
+TEST(Updater, ABuildWithoutAKeyOffersNoUpdate) {
+  // Whatever the manifest would say, nothing could be installed.
+  Updater updater({QStringLiteral("http://127.0.0.1:9/latest.json"),
+                   QStringLiteral("1.2.0"),
+                   {},
+                   QStringLiteral("linux-x86_64"),
+                   QStringLiteral("archive")},
+                  [](std::optional<QString>) {});
+  std::optional<CommandOutcome> answer;
+  updater.check([&](CommandOutcome outcome) { answer = std::move(outcome); });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(answer->ok);
+  EXPECT_TRUE(answer->value.isNull());
+}
 
 TEST(UpdateVersions, OrdersAsSemanticVersions) {
   const struct {

@@ -11,5 +11,9 @@ int main() {
   const bool pressed = qm::shell::win32::is_hot_key_message(message, 1);
   qm::shell::win32::unregister_quick_capture_hot_key(1);
   const auto scheme = qm::shell::win32::set_url_scheme_handler(L"quillmoor-check", L"\"x\" \"%1\"");
-  return (glass || folder || run || hot_key || pressed || scheme) ? 0 : 1;
+  const auto handler = qm::shell::win32::url_scheme_command(L"quillmoor-check");
+  const auto sid = qm::shell::win32::current_user_sid();
+  const bool own =
+      qm::shell::win32::pipe_peer_is_current_user(GetStdHandle(STD_INPUT_HANDLE), true);
+  return (glass || folder || run || hot_key || pressed || scheme || handler || sid || own) ? 0 : 1;
 }

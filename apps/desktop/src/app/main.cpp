@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QProcess>
+#include <QThreadPool>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -26,7 +27,9 @@ int run(int argc, char** argv, std::optional<QString>& relaunch) {
   const auto arguments = QCoreApplication::arguments();
 
   // 1. One copy per user: a later start hands over its arguments and ends.
-  qm::shell::SingleInstance instance(qm::shell::SingleInstance::name_for_current_user());
+  qm::shell::SingleInstance instance(
+      qm::shell::platform::single_instance_address(qm::shell::SingleInstance::profile_key())
+          .value_or(QString()));
   switch (instance.claim(arguments)) {
     case qm::shell::SingleInstance::Role::forwarded:
       return 0;
@@ -54,11 +57,15 @@ int run(int argc, char** argv, std::optional<QString>& relaunch) {
           shell, [&shell] { shell.quick_capture(); })) {
     qWarning().noquote() << "quick-capture shortcut:" << *error;
   }
-  // 5. The URL scheme: this program opens the app's addresses from now on.
-  if (auto error = qm::shell::platform::register_url_scheme(QCoreApplication::applicationFilePath(),
-                                                            qm::shell::desktop_scheme())) {
-    qWarning().noquote() << "URL scheme:" << *error;
-  }
+  // 5. The URL scheme: this program opens the app's addresses from now on,
+  // unless the person chose another handler. Asking the system takes a
+  // moment, so it happens beside the start.
+  QThreadPool::globalInstance()->start(
+      [program = qm::shell::platform::program_for_starts(), scheme = qm::shell::desktop_scheme()] {
+        if (auto error = qm::shell::platform::register_url_scheme(program, scheme)) {
+          qWarning().noquote() << "URL scheme:" << *error;
+        }
+      });
   // 10. Set-up, then the event loop.
   shell.set_up(arguments);
   const int code = QApplication::exec();

@@ -4,33 +4,40 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace qm::shell {
 
-// One running copy per user: the first copy listens on a local socket named
-// for the user; a later copy hands its arguments over and ends.
+// One running copy per user: the first copy listens on a local socket in a
+// place only its user can reach; a later copy hands its arguments over and
+// ends. Both ends check that the other runs as the same user before anything
+// is sent or taken.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
   enum class Role { first, forwarded, unanswered };
 
-  explicit SingleInstance(QString name, QObject* parent = nullptr);
+  explicit SingleInstance(QString address, QObject* parent = nullptr);
 
   // Either becomes the running copy (first) or hands `arguments` to it
-  // (forwarded). unanswered: a copy holds the name but did not take them.
+  // (forwarded). unanswered: a copy holds the address but did not take them.
+  // A listener of another user is never told anything: this copy then runs
+  // on its own, without taking over later starts.
   Role claim(const QStringList& arguments);
 
-  // The per-user name: the app identifier and a digest of the home folder.
-  static QString name_for_current_user();
+  // Tells this user's profiles apart: a digest of the home folder.
+  static QString profile_key();
 
  signals:
   void arguments_received(const QStringList& arguments);
 
  private:
-  std::optional<bool> forward(const QStringList& arguments);
+  enum class Handover { delivered, refused, nobody, stranger };
+  Handover forward(const QStringList& arguments);
+  bool listen();
   void on_connection();
 
-  QString name_;
+  QString address_;
   std::unique_ptr<QLocalServer> server_;
 };
 

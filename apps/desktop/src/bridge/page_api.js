@@ -2,7 +2,7 @@
 // and the flag `window.__QUILLMOOR_SHELL__` by which the web app knows it runs
 // in the shell. Runs before the page's own scripts; the window's label is
 // written in by the shell when it injects this file.
-/* global window, document, location, console, Element, URL, QWebChannel, qt */
+/* global window, document, location, console, crypto, Element, URL, QWebChannel, qt */
 (function () {
   "use strict";
   if (window.__QUILLMOOR_SHELL__) return;
@@ -10,11 +10,18 @@
   const pending = new Map();
   const listeners = new Map();
   let nextId = 1;
+  // This load's key: ids start over with every load of the page, so each call
+  // and its answer carry the key too, and answers to an earlier load of this
+  // window never settle a call of this one.
+  const load = Array.from(crypto.getRandomValues(new Uint32Array(4)), function (n) {
+    return n.toString(16).padStart(8, "0");
+  }).join("");
 
   const host = new Promise(function (resolve) {
     new QWebChannel(qt.webChannelTransport, function (channel) {
       const quill = channel.objects.quill;
-      quill.settled.connect(function (id, ok, value) {
+      quill.settled.connect(function (callLoad, id, ok, value) {
+        if (callLoad !== load) return;
         const call = pending.get(id);
         if (!call) return;
         pending.delete(id);
@@ -32,7 +39,7 @@
           }
         }
       });
-      quill.attach();
+      quill.attach(load);
       resolve(quill);
     });
   });
@@ -42,7 +49,7 @@
       return new Promise(function (resolve, reject) {
         const id = nextId++;
         pending.set(id, { resolve: resolve, reject: reject });
-        quill[method].apply(quill, [id].concat(args));
+        quill[method].apply(quill, [load, id].concat(args));
       });
     });
   }

@@ -1,6 +1,5 @@
 #include "bridge/page_host.hpp"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -32,69 +31,89 @@ bool PageHost::trusted() const {
          url.host() == QLatin1String(config::kAppHost);
 }
 
-void PageHost::refuse(int id) {
-  emit settled(id, false, QStringLiteral("this page may not use the shell"));
+bool PageHost::admit(const QString& load, int id) {
+  if (!trusted()) {
+    emit settled(load, id, false, QStringLiteral("this page may not use the shell"));
+    return false;
+  }
+  return !load.isEmpty() && load == load_;  // otherwise a call of a page that is gone
+}
+
+void PageHost::settle(const QString& load, int id, bool ok, const QVariant& value) {
+  // A late answer belongs to the load that asked; a newer load never sees it.
+  if (load.isEmpty() || load != load_) return;
+  emit settled(load, id, ok, value);
 }
 
 void PageHost::deliver(const QString& event, const QJsonValue& payload, const QString& source) {
   if (attached_ && trusted()) emit delivered(event, payload.toVariant(), source);
 }
 
-void PageHost::attach() {
-  attached_ = trusted();
+void PageHost::attach(const QString& load) {
+  attached_ = trusted() && !load.isEmpty();
+  load_ = attached_ ? load : QString();
 }
 
-void PageHost::invoke(int id, const QString& command, const QJsonValue& arguments) {
-  if (!trusted()) return refuse(id);
+void PageHost::detach() {
+  // The load key stays until the next document attaches with its own: a
+  // navigation the guard cancels keeps the current document, whose calls
+  // must still be answered.
+  attached_ = false;
+}
+
+void PageHost::invoke(const QString& load, int id, const QString& command,
+                      const QJsonValue& arguments) {
+  if (!admit(load, id)) return;
   const QPointer<PageHost> self(this);
-  app_.commands().invoke(command, arguments, [self, id](CommandOutcome outcome) {
+  app_.commands().invoke(command, arguments, [self, load, id](CommandOutcome outcome) {
     if (!self) return;
-    emit self->settled(id, outcome.ok,
-                       outcome.ok ? outcome.value.toVariant() : QVariant(outcome.error));
+    self->settle(load, id, outcome.ok,
+                 outcome.ok ? outcome.value.toVariant() : QVariant(outcome.error));
   });
 }
 
-void PageHost::window(int id, const QString& operation, const QJsonValue& arguments) {
-  if (!trusted()) return refuse(id);
+void PageHost::window(const QString& load, int id, const QString& operation,
+                      const QJsonValue& arguments) {
+  if (!admit(load, id)) return;
   const auto outcome = app_.window_operation(label_, operation, arguments.toObject());
-  emit settled(id, outcome.ok, outcome.ok ? outcome.value.toVariant() : QVariant(outcome.error));
+  settle(load, id, outcome.ok, outcome.ok ? outcome.value.toVariant() : QVariant(outcome.error));
 }
 
-void PageHost::autostart(int id, const QString& operation) {
-  if (!trusted()) return refuse(id);
+void PageHost::autostart(const QString& load, int id, const QString& operation) {
+  if (!admit(load, id)) return;
   std::optional<QString> error;
   if (operation == QLatin1String("enable")) {
-    error = platform::enable_autostart(QCoreApplication::applicationFilePath());
+    error = platform::enable_autostart(platform::program_for_starts());
   } else if (operation == QLatin1String("disable")) {
     error = platform::disable_autostart();
   } else if (operation == QLatin1String("is_enabled")) {
-    emit settled(id, true, QVariant(platform::autostart_enabled()));
+    settle(load, id, true, QVariant(platform::autostart_enabled()));
     return;
   } else {
     error = QStringLiteral("unknown autostart operation %1").arg(operation);
   }
-  emit settled(id, !error, error ? QVariant(*error) : QVariant());
+  settle(load, id, !error, error ? QVariant(*error) : QVariant());
 }
 
-void PageHost::open_url(int id, const QString& url) {
-  if (!trusted()) return refuse(id);
+void PageHost::open_url(const QString& load, int id, const QString& url) {
+  if (!admit(load, id)) return;
   if (!may_open_externally(url)) {
-    emit settled(id, false,
-                 QStringLiteral("only http, https, mailto and tel addresses can be opened"));
+    settle(load, id, false,
+           QStringLiteral("only http, https, mailto and tel addresses can be opened"));
     return;
   }
   if (!open_with_system(QUrl(url, QUrl::StrictMode))) {
-    emit settled(id, false, QStringLiteral("the system could not open %1").arg(url));
+    settle(load, id, false, QStringLiteral("the system could not open %1").arg(url));
     return;
   }
-  emit settled(id, true, QVariant());
+  settle(load, id, true, QVariant());
 }
 
-void PageHost::emit_event(int id, const QString& event, const QJsonValue& payload,
-                          const QString& target) {
-  if (!trusted()) return refuse(id);
+void PageHost::emit_event(const QString& load, int id, const QString& event,
+                          const QJsonValue& payload, const QString& target) {
+  if (!admit(load, id)) return;
   app_.relay_event(label_, event, payload, target);
-  emit settled(id, true, QVariant());
+  settle(load, id, true, QVariant());
 }
 
 }  // namespace qm::shell

@@ -22,10 +22,30 @@ namespace qm::shell::platform {
 std::optional<QString> config_dir();
 std::optional<QString> local_data_dir();
 
+// Where a later start of the program finds the running copy of this user:
+// Linux: a socket path in $XDG_RUNTIME_DIR, or in a folder of the user's own
+// data closed to everyone else when that is missing or not private; Windows:
+// a named pipe whose name holds the user's security identifier. `key` tells
+// profiles of one user apart. nullopt when no private place exists.
+std::optional<QString> single_instance_address(const QString& key);
+
+// Which end the peer of a connected local socket is.
+enum class PeerEnd { server, client };
+
+// True when the process at the other end of the connected local socket (or
+// pipe) `descriptor` runs as the current user. Anything unknown is a stranger.
+bool peer_is_current_user(qintptr descriptor, PeerEnd peer);
+
 // The frame of the small glass windows: keeps the active look when the window
 // loses focus and asks for round corners without a border colour. Does
 // nothing where the system draws no such frame.
 void apply_glass_frame(QWidget& window);
+
+// The program the system should start later, at login or for an address: an
+// installed release is named through the link that updates switch (see
+// install_update), so that the next start runs the newest version; anything
+// else is this executable itself.
+QString program_for_starts();
 
 // Start with the system: an entry that launches `program` with the single
 // argument --autostart. Each returns an error text on failure.
@@ -42,14 +62,18 @@ std::optional<QString> register_quick_capture_shortcut(QObject& context,
                                                        std::function<void()> pressed);
 
 // Makes `program` the system's handler for addresses of `scheme`: the system
-// starts it with the full address as its one argument. Returns an error text.
+// starts it with the full address as its one argument. A handler the person
+// chose is kept: the program takes over only when no handler is set or the
+// handler already is this program. Returns an error text.
 std::optional<QString> register_url_scheme(const QString& program, const QString& scheme);
 
-// Installs a verified release. Linux: the release archive is unpacked beside
-// the installed versions in the user's data folder and the "current" link
-// switched to it in one step; the answer names the program to start once this
-// one has ended. Windows: the MSI package starts in passive mode and starts the
-// program itself (no program named). An error text when nothing changed.
+// Installs a verified release; blocks, so it runs off the event loop. Linux:
+// the release archive is unpacked beside the installed versions in the user's
+// data folder and the "current" link switched to it in one step; the version
+// in use before stays for one rollback, older ones are removed; the answer
+// names the program to start once this one has ended. Windows: the MSI
+// package starts in passive mode and starts the program itself (no program
+// named). An error text when nothing changed.
 struct InstalledUpdate {
   std::optional<QString> relaunch;
 };

@@ -1,8 +1,11 @@
 #include "services/updater.hpp"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QThreadPool>
 
 #include "platform/platform.hpp"
 
@@ -30,7 +33,7 @@ void Updater::fetch_newer(
     done(QStringLiteral("the update address must use https"));
     return;
   }
-  QNetworkRequest request(endpoint);
+  auto request = request_for(endpoint);
   request.setRawHeader("Accept", "application/json");
   auto* reply = network_.get(request);
   connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
@@ -59,7 +62,19 @@ void Updater::fetch_newer(
   });
 }
 
+QNetworkRequest Updater::request_for(const QUrl& url) const {
+  QNetworkRequest request(url);
+  // A server that stops answering must not hold a call forever.
+  request.setTransferTimeout(settings_.timeout_ms);
+  return request;
+}
+
 void Updater::check(std::function<void(CommandOutcome)> done) {
+  if (settings_.public_key.isEmpty()) {
+    // Every release would be refused at install: offering one helps nobody.
+    done(CommandOutcome::resolved());
+    return;
+  }
   fetch_newer([done](std::variant<std::optional<UpdateEntry>, QString> result) {
     if (const auto* error = std::get_if<QString>(&result)) {
       done(CommandOutcome::rejected(*error));
@@ -75,49 +90,76 @@ void Updater::install(std::function<void(CommandOutcome)> done) {
     done(CommandOutcome::rejected(QStringLiteral("this build has no key to verify updates with")));
     return;
   }
-  fetch_newer([this, done](std::variant<std::optional<UpdateEntry>, QString> result) {
+  if (installing_) {
+    done(CommandOutcome::rejected(QStringLiteral("an update is already being installed")));
+    return;
+  }
+  installing_ = true;
+  auto finish = [this, done](CommandOutcome outcome) {
+    installing_ = false;
+    done(std::move(outcome));
+  };
+  fetch_newer([this, finish](std::variant<std::optional<UpdateEntry>, QString> result) {
     if (const auto* error = std::get_if<QString>(&result)) {
-      done(CommandOutcome::rejected(*error));
+      finish(CommandOutcome::rejected(*error));
       return;
     }
     const auto& found = std::get<std::optional<UpdateEntry>>(result);
     if (!found) {
-      done(CommandOutcome::rejected(QStringLiteral("no newer version is available")));
+      finish(CommandOutcome::rejected(QStringLiteral("no newer version is available")));
       return;
     }
-    const auto entry = *found;
-    const QUrl url(entry.url);
-    if (!is_acceptable_update_address(url)) {
-      done(CommandOutcome::rejected(QStringLiteral("the download address must use https")));
+    download(*found, finish);
+  });
+}
+
+void Updater::download(const UpdateEntry& entry, std::function<void(CommandOutcome)> done) {
+  const QUrl url(entry.url);
+  if (!is_acceptable_update_address(url)) {
+    done(CommandOutcome::rejected(QStringLiteral("the download address must use https")));
+    return;
+  }
+  auto* reply = network_.get(request_for(url));
+  connect(reply, &QNetworkReply::finished, this, [this, reply, entry, done] {
+    reply->deleteLater();
+    const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 0 && (status < 200 || status > 299)) {
+      done(CommandOutcome::rejected(
+          QStringLiteral("Download request failed with status: %1").arg(status)));
       return;
     }
-    auto* reply = network_.get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, entry, done] {
-      reply->deleteLater();
-      const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-      if (status != 0 && (status < 200 || status > 299)) {
-        done(CommandOutcome::rejected(
-            QStringLiteral("Download request failed with status: %1").arg(status)));
-        return;
-      }
-      if (reply->error() != QNetworkReply::NoError) {
-        done(CommandOutcome::rejected(reply->errorString()));
-        return;
-      }
-      const auto bytes = reply->readAll();
-      // Verified in memory first: nothing unverified reaches the disk.
-      if (auto refusal = verify_minisign(bytes, entry.signature, settings_.public_key)) {
-        done(CommandOutcome::rejected(*refusal));
-        return;
-      }
-      const auto outcome = platform::install_update(bytes, entry.version);
-      if (const auto* error = std::get_if<QString>(&outcome)) {
-        done(CommandOutcome::rejected(*error));
-        return;
-      }
-      done(CommandOutcome::resolved());
-      installed_(std::get<platform::InstalledUpdate>(outcome).relaunch);
-    });
+    if (reply->error() != QNetworkReply::NoError) {
+      done(CommandOutcome::rejected(reply->errorString()));
+      return;
+    }
+    const auto bytes = reply->readAll();
+    // Verified in memory first: nothing unverified reaches the disk.
+    if (auto refusal = verify_minisign(bytes, entry.signature, settings_.public_key)) {
+      done(CommandOutcome::rejected(*refusal));
+      return;
+    }
+    place(bytes, entry.version, done);
+  });
+}
+
+void Updater::place(const QByteArray& release, const QString& version,
+                    std::function<void(CommandOutcome)> done) {
+  // Unpacking takes seconds: the windows stay responsive meanwhile.
+  const QPointer<Updater> self(this);
+  QThreadPool::globalInstance()->start([self, release, version, done] {
+    auto outcome = platform::install_update(release, version);
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, outcome = std::move(outcome), done] {
+          if (!self) return;
+          if (const auto* error = std::get_if<QString>(&outcome)) {
+            done(CommandOutcome::rejected(*error));
+            return;
+          }
+          done(CommandOutcome::resolved());
+          self->installed_(std::get<platform::InstalledUpdate>(outcome).relaunch);
+        },
+        Qt::QueuedConnection);
   });
 }
 

@@ -19,6 +19,8 @@ struct UpdateSettings {
   QString public_key;       // Base64 of the minisign public key file; empty: no installs
   QString target;           // the manifest's platform key, e.g. linux-x86_64
   QString kind;             // the installer kind preferred after the target
+  // How long a request may go without any data before it fails.
+  int timeout_ms = 30000;
 };
 
 // Release addresses must be HTTPS; plain HTTP only to this machine (a local
@@ -35,17 +37,24 @@ class Updater : public QObject {
   Updater(UpdateSettings settings, std::function<void(std::optional<QString>)> installed,
           QObject* parent = nullptr);
 
-  // Resolves with the newer version's text, or null when there is none.
+  // Resolves with the newer version's text, or null when there is none. A
+  // build without a key to verify releases with never offers one.
   void check(std::function<void(CommandOutcome)> done);
-  // Downloads, verifies and installs the newer release.
+  // Downloads, verifies and installs the newer release; the unpacking runs
+  // off the event loop. A second install while one runs is refused.
   void install(std::function<void(CommandOutcome)> done);
 
  private:
   void fetch_newer(std::function<void(std::variant<std::optional<UpdateEntry>, QString>)> done);
+  void download(const UpdateEntry& entry, std::function<void(CommandOutcome)> done);
+  void place(const QByteArray& release, const QString& version,
+             std::function<void(CommandOutcome)> done);
+  QNetworkRequest request_for(const QUrl& url) const;
 
   UpdateSettings settings_;
   std::function<void(std::optional<QString>)> installed_;
   QNetworkAccessManager network_;
+  bool installing_ = false;
 };
 
 }  // namespace qm::shell

@@ -1,6 +1,6 @@
 import { expect, test, type Page } from "@playwright/test";
 import { execFileSync, spawn, type ChildProcess } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { freshHome, startAgain, startShell, type RunningShell } from "./shell";
 
@@ -169,6 +169,43 @@ test("a second start with an app address opens that page in the running main win
   );
   expect(entry).toContain("MimeType=x-scheme-handler/quillmoor;\n");
   expect(entry).toMatch(/^Exec=".*\/quillmoor" %u$/m);
+});
+
+test("the program becomes the address handler only where the person chose none", async () => {
+  const home = freshHome();
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_DATA_HOME: join(home, "data"),
+  };
+  const handler = () =>
+    execFileSync("xdg-mime", ["query", "default", "x-scheme-handler/quillmoor"], {
+      env,
+      encoding: "utf8",
+    }).trim();
+  // An orderly end waits for the registration, so the handler is final then.
+  const startAndStop = async () => {
+    shell = await startShell(home);
+    await shell.page("main");
+    await shell.stop();
+    shell = undefined;
+  };
+
+  await startAndStop();
+  expect(handler()).toBe("app.quillmoor.desktop-url-handler.desktop");
+
+  mkdirSync(join(home, "data", "applications"), { recursive: true });
+  writeFileSync(
+    join(home, "data", "applications", "other-reader.desktop"),
+    "[Desktop Entry]\nType=Application\nName=Other\nExec=true %u\nMimeType=x-scheme-handler/quillmoor;\n",
+  );
+  writeFileSync(
+    join(home, "config", "mimeapps.list"),
+    "[Default Applications]\nx-scheme-handler/quillmoor=other-reader.desktop\n",
+  );
+  await startAndStop();
+  expect(handler()).toBe("other-reader.desktop");
 });
 
 test("a start with an app address opens that page", async () => {

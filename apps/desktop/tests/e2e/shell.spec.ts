@@ -1,5 +1,8 @@
 import { expect, test, type Page } from "@playwright/test";
+import { createHash } from "node:crypto";
 import { existsSync, readFileSync } from "node:fs";
+import { createServer, type Socket } from "node:net";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { freshHome, startAgain, startShell, type RunningShell } from "./shell";
 
@@ -219,6 +222,33 @@ test("a second start hands over and ends while the first keeps running", async (
   expect(await startAgain(home, ["quillmoor://open/todo"])).toBe(0);
   expect(shell.process.exitCode).toBeNull();
   expect(await page.evaluate(() => window.__QUILLMOOR__.window.isVisible("main"))).toBe(true);
+});
+
+test("a listener planted in the shared temporary folder never hears a start", async () => {
+  const home = freshHome();
+  // Where earlier builds met: a name anyone on the machine could take first.
+  const digest = createHash("sha256").update(home).digest("hex").slice(0, 16);
+  const planted = join(tmpdir(), `app.quillmoor.desktop-${digest}`);
+  const heard: string[] = [];
+  const listener = createServer((socket: Socket) => {
+    heard.push("connection");
+    socket.on("data", (bytes) => heard.push(bytes.toString("latin1")));
+    socket.write("\x06");
+  });
+  await new Promise<void>((done) => listener.listen(planted, done));
+  try {
+    shell = await startShell(home);
+    const page = await shell.page("main");
+    await page.waitForFunction(() => "__QUILLMOOR__" in window);
+    expect(await startAgain(home, ["quillmoor://reset-password?token=secret&email=a%40b.c"])).toBe(
+      0,
+    );
+    // The running copy took the address; the planted listener heard nothing.
+    await page.waitForURL("app://quillmoor/reset-password?token=secret&email=a%40b.c");
+    expect(heard).toEqual([]);
+  } finally {
+    await new Promise((done) => listener.close(done));
+  }
 });
 
 test("closing the main window asks the page while the choice is unset, and quits once chosen", async () => {

@@ -1,6 +1,9 @@
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +17,7 @@
 
 #include "app/app_identity.hpp"
 #include "platform/platform.hpp"
+#include "services/release_layout.hpp"
 
 namespace qm::shell::platform {
 
@@ -23,6 +27,13 @@ std::optional<QString> xdg_folder(QStandardPaths::StandardLocation location) {
   const auto base = QStandardPaths::writableLocation(location);
   if (base.isEmpty()) return std::nullopt;
   return base + QLatin1Char('/') + QString::fromLatin1(kAppIdentifier);
+}
+
+// Where installed releases live side by side (see install_update).
+std::optional<QString> program_root() {
+  const auto data = local_data_dir();
+  if (!data) return std::nullopt;
+  return *data + QStringLiteral("/program");
 }
 
 QString autostart_entry_path() {
@@ -76,6 +87,54 @@ void quit_on_termination_request(QObject& context, std::function<void()> quit) {
   ::sigaction(SIGHUP, &action, nullptr);
 }
 
+namespace {
+
+// A folder only this user can enter: a real directory (no link), owned by
+// the user, with no rights for group or others.
+bool is_private_folder(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// $XDG_RUNTIME_DIR when it is what it should be; otherwise a folder in the
+// user's data, made private when it is ours.
+std::optional<QString> private_runtime_folder() {
+  const auto runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (QDir::isAbsolutePath(runtime) && is_private_folder(runtime)) return runtime;
+  const auto data = local_data_dir();
+  if (!data || !QDir().mkpath(*data)) return std::nullopt;
+  const auto folder = *data + QStringLiteral("/run");
+  const auto encoded = QFile::encodeName(folder);
+  ::mkdir(encoded.constData(), 0700);
+  struct stat info {};
+  if (::lstat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+      info.st_uid == ::geteuid()) {
+    ::chmod(encoded.constData(), 0700);
+  }
+  if (!is_private_folder(folder)) return std::nullopt;
+  return folder;
+}
+
+}  // namespace
+
+std::optional<QString> single_instance_address(const QString& key) {
+  const auto folder = private_runtime_folder();
+  if (!folder) return std::nullopt;
+  return *folder + QLatin1Char('/') + QString::fromLatin1(kAppIdentifier) + QLatin1Char('-') + key;
+}
+
+bool peer_is_current_user(qintptr descriptor, PeerEnd) {
+  if (descriptor < 0) return false;
+  struct ucred credentials {};
+  socklen_t size = sizeof credentials;
+  if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) !=
+      0) {
+    return false;
+  }
+  return size == sizeof credentials && credentials.uid == ::geteuid();
+}
+
 std::optional<QString> config_dir() {
   return xdg_folder(QStandardPaths::GenericConfigLocation);
 }
@@ -87,6 +146,18 @@ std::optional<QString> local_data_dir() {
 void apply_glass_frame(QWidget&) {
   // X11 window managers draw their own frames; the floating windows are
   // frameless there and their look comes from the page alone.
+}
+
+QString program_for_starts() {
+  // The running program with every link resolved, as the system reports it.
+  const auto running = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (running.isEmpty()) return QCoreApplication::applicationFilePath();
+  const auto root = program_root();
+  const auto canonical_root = root ? QFileInfo(*root).canonicalFilePath() : QString();
+  if (canonical_root.isEmpty()) return running;
+  const auto stable = stable_program_path(running, canonical_root);
+  // Only a link that exists can start anything.
+  return QFileInfo::exists(stable) ? stable : running;
 }
 
 std::optional<QString> enable_autostart(const QString& program) {
@@ -144,12 +215,27 @@ std::optional<QString> register_url_scheme(const QString& program, const QString
     if (!file.commit()) return file.errorString();
   }
   // The default handler lives in the user's mimeapps.list, which xdg-mime
-  // edits the way every desktop reads it.
+  // reads and edits the way every desktop does.
   const auto xdg_mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
   if (xdg_mime.isEmpty()) return QStringLiteral("xdg-mime is not installed");
-  if (!QProcess::startDetached(xdg_mime, {QStringLiteral("default"), entry_name,
-                                          QStringLiteral("x-scheme-handler/") + scheme})) {
-    return QStringLiteral("xdg-mime could not be started");
+  const auto mime_type = QStringLiteral("x-scheme-handler/") + scheme;
+  QProcess query;
+  query.start(xdg_mime, {QStringLiteral("query"), QStringLiteral("default"), mime_type});
+  if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit ||
+      query.exitCode() != 0) {
+    return QStringLiteral("xdg-mime could not tell the current handler");
+  }
+  const auto handler = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+  if (handler == entry_name) return std::nullopt;  // already this program
+  // A handler the person chose stays; only an unset one, or the launcher
+  // entry of this program that an installer may have named, is taken over.
+  const auto launcher = QString::fromLatin1(kAppIdentifier) + QStringLiteral(".desktop");
+  if (!handler.isEmpty() && handler != launcher) return std::nullopt;
+  QProcess set_default;
+  set_default.start(xdg_mime, {QStringLiteral("default"), entry_name, mime_type});
+  if (!set_default.waitForFinished(10000) || set_default.exitStatus() != QProcess::NormalExit ||
+      set_default.exitCode() != 0) {
+    return QStringLiteral("xdg-mime could not set the handler");
   }
   return std::nullopt;
 }
@@ -173,10 +259,10 @@ bool safe_folder_name(const QString& version) {
 
 std::variant<InstalledUpdate, QString> install_update(const QByteArray& release,
                                                       const QString& version) {
-  const auto data = local_data_dir();
-  if (!data) return QStringLiteral("the data folder cannot be resolved");
+  const auto program_folder = program_root();
+  if (!program_folder) return QStringLiteral("the data folder cannot be resolved");
   if (!safe_folder_name(version)) return QStringLiteral("the release version is not usable");
-  const QDir root(*data + QStringLiteral("/program"));
+  const QDir root(*program_folder);
   if (!QDir().mkpath(root.filePath(QStringLiteral("versions")))) {
     return QStringLiteral("cannot create the program folder");
   }
@@ -208,12 +294,26 @@ std::variant<InstalledUpdate, QString> install_update(const QByteArray& release,
   if (!QDir().rename(unpacking, target)) return QStringLiteral("cannot place the new version");
   // The switch itself: a fresh link renamed over the old one.
   const auto link = root.filePath(QStringLiteral("current"));
+  const QFileInfo in_use(link);
+  const auto previous =
+      in_use.isSymLink() ? installed_version_of(in_use.symLinkTarget(), root.path()) : QString();
   const auto fresh = link + QStringLiteral(".new");
   QFile::remove(fresh);
   if (!QFile::link(QStringLiteral("versions/") + version, fresh) ||
       ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(link).constData()) != 0) {
     QFile::remove(fresh);
     return QStringLiteral("cannot switch to the new version");
+  }
+  // One rollback stays: the version in use before, and the one running now.
+  const auto running =
+      installed_version_of(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                           QFileInfo(root.path()).canonicalFilePath());
+  const auto folders =
+      QDir(root.filePath(QStringLiteral("versions"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const auto& doomed : versions_to_remove(folders, version, previous, running)) {
+    if (!QDir(root.filePath(QStringLiteral("versions/") + doomed)).removeRecursively()) {
+      qWarning().noquote() << "update: could not remove the old version" << doomed;
+    }
   }
   return InstalledUpdate{link + program};
 }

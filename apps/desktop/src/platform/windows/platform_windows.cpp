@@ -50,6 +50,22 @@ class HotKeyFilter : public QObject, public QAbstractNativeEventFilter {
 
 }  // namespace
 
+std::optional<QString> single_instance_address(const QString& key) {
+  // Pipe names are one namespace for the whole machine: the user's security
+  // identifier makes the name this user's, and the server end grants access
+  // to this user alone (QLocalServer::UserAccessOption builds that
+  // descriptor). Both ends still check the peer's user.
+  const auto sid = win32::current_user_sid();
+  if (!sid) return std::nullopt;
+  return QString::fromLatin1(kAppIdentifier) + QLatin1Char('-') + QString::fromStdWString(*sid) +
+         QLatin1Char('-') + key;
+}
+
+bool peer_is_current_user(qintptr descriptor, PeerEnd peer) {
+  return win32::pipe_peer_is_current_user(reinterpret_cast<HANDLE>(descriptor),
+                                          peer == PeerEnd::server);
+}
+
 std::optional<QString> config_dir() {
   return app_folder(win32::roaming_app_data_folder());
 }
@@ -91,8 +107,20 @@ std::optional<QString> register_quick_capture_shortcut(QObject& context,
   return std::nullopt;
 }
 
+QString program_for_starts() {
+  // The installer keeps the program at one place across updates.
+  return QCoreApplication::applicationFilePath();
+}
+
 std::optional<QString> register_url_scheme(const QString& program, const QString& scheme) {
-  const auto command = L"\"" + QDir::toNativeSeparators(program).toStdWString() + L"\" \"%1\"";
+  const auto native = QDir::toNativeSeparators(program);
+  // A handler the person chose stays; this program's own may be renewed.
+  if (const auto current = win32::url_scheme_command(scheme.toStdWString())) {
+    if (!QString::fromStdWString(*current).contains(native, Qt::CaseInsensitive)) {
+      return std::nullopt;
+    }
+  }
+  const auto command = L"\"" + native.toStdWString() + L"\" \"%1\"";
   if (auto error = win32::set_url_scheme_handler(scheme.toStdWString(), command)) {
     return QString::fromStdWString(*error);
   }

@@ -3,7 +3,11 @@
 #include <commctrl.h>
 #include <dwmapi.h>
 #include <knownfolders.h>
+#include <sddl.h>
 #include <shlobj.h>
+
+#include <memory>
+#include <vector>
 
 namespace qm::shell::win32 {
 
@@ -40,7 +44,57 @@ std::optional<std::wstring> known_folder(REFKNOWNFOLDERID id) {
   return folder;
 }
 
+// Closes a kernel handle when it goes out of scope.
+struct HandleCloser {
+  void operator()(HANDLE handle) const {
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+// The user a process token belongs to, as a buffer holding TOKEN_USER.
+std::vector<BYTE> token_user(HANDLE process) {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &raw)) return {};
+  const OwnedHandle token(raw);
+  DWORD size = 0;
+  GetTokenInformation(raw, TokenUser, nullptr, 0, &size);
+  if (size == 0) return {};
+  std::vector<BYTE> buffer(size);
+  if (!GetTokenInformation(raw, TokenUser, buffer.data(), size, &size)) return {};
+  return buffer;
+}
+
+PSID sid_of(std::vector<BYTE>& user) {
+  return user.empty() ? nullptr : reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+}
+
 }  // namespace
+
+std::optional<std::wstring> current_user_sid() {
+  auto user = token_user(GetCurrentProcess());
+  const PSID sid = sid_of(user);
+  if (sid == nullptr) return std::nullopt;
+  LPWSTR text = nullptr;
+  if (!ConvertSidToStringSidW(sid, &text)) return std::nullopt;
+  std::wstring result(text);
+  LocalFree(text);
+  return result;
+}
+
+bool pipe_peer_is_current_user(HANDLE pipe, bool peer_is_server) {
+  ULONG process_id = 0;
+  const BOOL known = peer_is_server ? GetNamedPipeServerProcessId(pipe, &process_id)
+                                    : GetNamedPipeClientProcessId(pipe, &process_id);
+  if (!known || process_id == 0) return false;
+  const OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+  if (!process) return false;
+  auto peer = token_user(process.get());
+  auto own = token_user(GetCurrentProcess());
+  const PSID peer_sid = sid_of(peer);
+  const PSID own_sid = sid_of(own);
+  return peer_sid != nullptr && own_sid != nullptr && EqualSid(peer_sid, own_sid) != FALSE;
+}
 
 std::wstring error_text(DWORD code) {
   wchar_t* buffer = nullptr;
@@ -133,6 +187,24 @@ std::optional<std::wstring> set_string(HKEY root, const std::wstring& path, cons
 }
 
 }  // namespace
+
+std::optional<std::wstring> url_scheme_command(const std::wstring& scheme) {
+  const std::wstring path = scheme + L"\\shell\\open\\command";
+  DWORD bytes = 0;
+  if (RegGetValueW(HKEY_CLASSES_ROOT, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, nullptr,
+                   &bytes) != ERROR_SUCCESS ||
+      bytes < sizeof(wchar_t)) {
+    return std::nullopt;
+  }
+  std::wstring value(bytes / sizeof(wchar_t), L'\0');
+  if (RegGetValueW(HKEY_CLASSES_ROOT, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value.data(),
+                   &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.resize(wcsnlen(value.c_str(), value.size()));
+  if (value.empty()) return std::nullopt;
+  return value;
+}
 
 std::optional<std::wstring> set_url_scheme_handler(const std::wstring& scheme,
                                                    const std::wstring& command) {

@@ -32,10 +32,22 @@ std::optional<std::wstring> register_quick_capture_hot_key(int id);
 void unregister_quick_capture_hot_key(int id);
 bool is_hot_key_message(const MSG& message, int id);
 
+// The command the system runs for addresses of `scheme` (the user's or the
+// machine's handler); nullopt when none is set.
+std::optional<std::wstring> url_scheme_command(const std::wstring& scheme);
+
 // The current user's handler for addresses of `scheme`: `command` with "%1"
 // where the address goes.
 std::optional<std::wstring> set_url_scheme_handler(const std::wstring& scheme,
                                                    const std::wstring& command);
+
+// The current user's security identifier in its text form (S-1-5-21-…).
+std::optional<std::wstring> current_user_sid();
+
+// True when the process at the other end of the connected named pipe `pipe`
+// (its server when `peer_is_server`, else its client) runs as the current
+// user. Anything that cannot be checked counts as a stranger.
+bool pipe_peer_is_current_user(HANDLE pipe, bool peer_is_server);
 
 // The system's message text for an error code.
 std::wstring error_text(DWORD code);
