@@ -14,7 +14,7 @@
 #include "app/shell_app.hpp"
 #include "assets/asset_store.hpp"
 #include "platform/platform.hpp"
-#include "services/updater.hpp"
+#include "updater/updater.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -4,8 +4,8 @@
 #include <QUrl>
 #include <optional>
 
-#include "services/navigation_guard.hpp"
-#include "services/scheme_routing.hpp"
+#include "navigation/navigation_guard.hpp"
+#include "scheme/scheme_routing.hpp"
 
 namespace qm::shell {
 namespace {

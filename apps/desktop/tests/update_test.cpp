@@ -1,4 +1,4 @@
-#include "services/update.hpp"
+#include "updater/update.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <variant>
 
-#include "services/release_layout.hpp"
-#include "services/updater.hpp"
+#include "updater/release_layout.hpp"
+#include "updater/updater.hpp"
 
 namespace qm::shell {
 namespace {

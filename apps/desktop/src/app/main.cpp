@@ -1,7 +1,5 @@
 #include <QApplication>
-#include <QDebug>
 #include <QProcess>
-#include <QThreadPool>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -11,8 +9,9 @@
 #include "assets/asset_store.hpp"
 #include "assets/embedded_store.hpp"
 #include "platform/platform.hpp"
-#include "services/scheme_routing.hpp"
+#include "scheme/scheme_registration.hpp"
 #include "shell_config.hpp"
+#include "shortcut/quick_capture.hpp"
 
 namespace {
 
@@ -53,19 +52,10 @@ int run(int argc, char** argv, std::optional<QString>& relaunch) {
                    &qm::shell::ShellApp::on_second_start);
   qm::shell::platform::quit_on_termination_request(shell, [&shell] { shell.quit(); });
   // 2. The quick-capture shortcut: without it the program still runs.
-  if (auto error = qm::shell::platform::register_quick_capture_shortcut(
-          shell, [&shell] { shell.quick_capture(); })) {
-    qWarning().noquote() << "quick-capture shortcut:" << *error;
-  }
+  qm::shell::start_quick_capture_shortcut(shell, [&shell] { shell.quick_capture(); });
   // 5. The URL scheme: this program opens the app's addresses from now on,
-  // unless the person chose another handler. Asking the system takes a
-  // moment, so it happens beside the start.
-  QThreadPool::globalInstance()->start(
-      [program = qm::shell::platform::program_for_starts(), scheme = qm::shell::desktop_scheme()] {
-        if (auto error = qm::shell::platform::register_url_scheme(program, scheme)) {
-          qWarning().noquote() << "URL scheme:" << *error;
-        }
-      });
+  // unless the person chose another handler.
+  qm::shell::register_scheme_handler_in_background();
   // 10. Set-up, then the event loop.
   shell.set_up(arguments);
   const int code = QApplication::exec();

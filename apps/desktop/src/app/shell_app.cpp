@@ -4,14 +4,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QGuiApplication>
-#include <QJsonArray>
-#include <QScreen>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
-#include <QWindow>
 
 #include "app/app_identity.hpp"
 #include "app/shell_window.hpp"
@@ -20,10 +16,11 @@
 #include "assets/content_policy.hpp"
 #include "bridge/page_host.hpp"
 #include "platform/platform.hpp"
-#include "services/scheme_routing.hpp"
-#include "services/tray.hpp"
-#include "services/updater.hpp"
+#include "scheme/scheme_routing.hpp"
 #include "shell_config.hpp"
+#include "shortcut/quick_capture.hpp"
+#include "tray/tray.hpp"
+#include "updater/updater.hpp"
 #include "vault/token_vault.hpp"
 
 namespace qm::shell {
@@ -35,43 +32,6 @@ bool in_list(const QString& label, const auto& list) {
     if (label == QLatin1String(item)) return true;
   }
   return false;
-}
-
-std::optional<Qt::Edges> resize_edges(const QString& direction) {
-  static const std::map<QString, Qt::Edges> edges{
-      {QStringLiteral("East"), Qt::RightEdge},
-      {QStringLiteral("West"), Qt::LeftEdge},
-      {QStringLiteral("North"), Qt::TopEdge},
-      {QStringLiteral("South"), Qt::BottomEdge},
-      {QStringLiteral("NorthEast"), Qt::TopEdge | Qt::RightEdge},
-      {QStringLiteral("NorthWest"), Qt::TopEdge | Qt::LeftEdge},
-      {QStringLiteral("SouthEast"), Qt::BottomEdge | Qt::RightEdge},
-      {QStringLiteral("SouthWest"), Qt::BottomEdge | Qt::LeftEdge},
-  };
-  const auto it = edges.find(direction);
-  if (it == edges.end()) return std::nullopt;
-  return it->second;
-}
-
-WindowOptions floating_options(const QJsonObject& o) {
-  WindowOptions options;
-  options.title = o.value(QStringLiteral("title")).toString(QStringLiteral("Quillmoor"));
-  options.size = QSize(o.value(QStringLiteral("width")).toInt(320),
-                       o.value(QStringLiteral("height")).toInt(420));
-  options.minimum_size = QSize(o.value(QStringLiteral("minWidth")).toInt(120),
-                               o.value(QStringLiteral("minHeight")).toInt(120));
-  if (o.contains(QStringLiteral("x")) && o.contains(QStringLiteral("y"))) {
-    options.position =
-        QPoint(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt());
-  }
-  options.decorated = o.value(QStringLiteral("decorations")).toBool(false);
-  options.always_on_top = o.value(QStringLiteral("alwaysOnTop")).toBool(true);
-  options.resizable = o.value(QStringLiteral("resizable")).toBool(true);
-  options.maximizable = o.value(QStringLiteral("maximizable")).toBool(false);
-  options.transparent = o.value(QStringLiteral("transparent")).toBool(false);
-  options.focus = o.value(QStringLiteral("focus")).toBool(true);
-  options.skip_taskbar = o.value(QStringLiteral("skipTaskbar")).toBool(false);
-  return options;
 }
 
 }  // namespace
@@ -190,12 +150,7 @@ void ShellApp::route_addresses(const QStringList& addresses) {
 }
 
 void ShellApp::quick_capture() {
-  auto* main = window(QStringLiteral("main"));
-  if (!main || !main->host().attached()) {
-    qWarning() << "quick capture: the main page cannot be told";
-    return;
-  }
-  main->host().deliver(QStringLiteral("quill://quick-capture"), QJsonValue::Null, QString());
+  tell_quick_capture(window(QStringLiteral("main")));
 }
 
 ShellWindow* ShellApp::window(const QString& label) const {
@@ -286,114 +241,6 @@ void ShellApp::on_close_requested(ShellWindow& window, QCloseEvent& event) {
       }
       return;
   }
-}
-
-CommandOutcome ShellApp::window_operation(const QString& caller, const QString& operation,
-                                          const QJsonObject& args) {
-  const auto label = args.value(QStringLiteral("label")).toString(caller);
-  if (operation == QLatin1String("monitors")) {
-    QJsonArray monitors;
-    for (const auto* screen : QGuiApplication::screens()) {
-      const auto g = screen->geometry();
-      monitors.append(QJsonObject{{QStringLiteral("name"), screen->name()},
-                                  {QStringLiteral("x"), g.x()},
-                                  {QStringLiteral("y"), g.y()},
-                                  {QStringLiteral("width"), g.width()},
-                                  {QStringLiteral("height"), g.height()},
-                                  {QStringLiteral("scaleFactor"), screen->devicePixelRatio()}});
-    }
-    return CommandOutcome::resolved(monitors);
-  }
-  if (!is_window_label(label)) {
-    return CommandOutcome::rejected(QStringLiteral("no window may be labelled %1").arg(label));
-  }
-  if (operation == QLatin1String("exists"))
-    return CommandOutcome::resolved(window(label) != nullptr);
-  if (operation == QLatin1String("create")) {
-    if (label == QLatin1String("main")) {
-      return CommandOutcome::rejected(QStringLiteral("the main window is made by the shell"));
-    }
-    if (window(label)) {
-      return CommandOutcome::rejected(
-          QStringLiteral("a window labelled %1 already exists").arg(label));
-    }
-    const auto options = floating_options(args);
-    auto& created = create_window(label, options);
-    created.load(app_url(QStringLiteral("/index.html")));
-    if (args.value(QStringLiteral("visible")).toBool(false)) {
-      if (options.focus) {
-        created.bring_to_front();
-      } else {
-        created.setAttribute(Qt::WA_ShowWithoutActivating);
-        created.show();
-      }
-    }
-    return CommandOutcome::resolved();
-  }
-
-  auto* target = window(label);
-  if (!target) return CommandOutcome::rejected(QStringLiteral("window %1 not found").arg(label));
-  auto& w = *target;
-  const auto number = [&](const char* key) { return args.value(QLatin1String(key)).toInt(); };
-  if (operation == QLatin1String("show")) {
-    w.show();
-  } else if (operation == QLatin1String("hide")) {
-    w.hide();
-  } else if (operation == QLatin1String("close")) {
-    // Through the window's own close rules, after this call has answered.
-    QTimer::singleShot(0, &w, [&w] { w.close(); });
-  } else if (operation == QLatin1String("destroy")) {
-    if (label == QLatin1String("main")) {
-      return CommandOutcome::rejected(QStringLiteral("the main window cannot be destroyed"));
-    }
-    remove_window(label);
-  } else if (operation == QLatin1String("focus")) {
-    w.bring_to_front();
-  } else if (operation == QLatin1String("minimize")) {
-    w.showMinimized();
-  } else if (operation == QLatin1String("unmaximize")) {
-    if (w.isMaximized()) w.showNormal();
-  } else if (operation == QLatin1String("setSize")) {
-    if (number("width") <= 0 || number("height") <= 0) {
-      return CommandOutcome::rejected(QStringLiteral("a size needs a positive width and height"));
-    }
-    w.resize(number("width"), number("height"));
-  } else if (operation == QLatin1String("setMinSize")) {
-    w.setMinimumSize(std::max(0, number("width")), std::max(0, number("height")));
-  } else if (operation == QLatin1String("setPosition")) {
-    w.move(number("x"), number("y"));
-  } else if (operation == QLatin1String("setAlwaysOnTop")) {
-    const bool visible = w.isVisible();
-    w.setWindowFlag(Qt::WindowStaysOnTopHint, args.value(QStringLiteral("value")).toBool());
-    if (visible) w.show();  // changing a flag hides the window
-  } else if (operation == QLatin1String("setTitle")) {
-    w.setWindowTitle(args.value(QStringLiteral("title")).toString());
-  } else if (operation == QLatin1String("startDragging")) {
-    if (!w.windowHandle() || !w.windowHandle()->startSystemMove()) {
-      return CommandOutcome::rejected(QStringLiteral("the window cannot be dragged now"));
-    }
-  } else if (operation == QLatin1String("startResizeDragging")) {
-    const auto edges = resize_edges(args.value(QStringLiteral("direction")).toString());
-    if (!edges) return CommandOutcome::rejected(QStringLiteral("unknown resize direction"));
-    if (!w.windowHandle() || !w.windowHandle()->startSystemResize(*edges)) {
-      return CommandOutcome::rejected(QStringLiteral("the window cannot be resized now"));
-    }
-  } else if (operation == QLatin1String("setEffects")) {
-    // See-through effects are drawn by the page where the system offers none.
-  } else if (operation == QLatin1String("innerSize")) {
-    return CommandOutcome::resolved(
-        QJsonObject{{QStringLiteral("width"), w.width()}, {QStringLiteral("height"), w.height()}});
-  } else if (operation == QLatin1String("outerPosition")) {
-    return CommandOutcome::resolved(
-        QJsonObject{{QStringLiteral("x"), w.x()}, {QStringLiteral("y"), w.y()}});
-  } else if (operation == QLatin1String("isVisible")) {
-    return CommandOutcome::resolved(w.isVisible());
-  } else if (operation == QLatin1String("isAlwaysOnTop")) {
-    return CommandOutcome::resolved(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  } else {
-    return CommandOutcome::rejected(QStringLiteral("unknown window operation %1").arg(operation));
-  }
-  return CommandOutcome::resolved();
 }
 
 }  // namespace qm::shell

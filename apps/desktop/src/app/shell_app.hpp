@@ -12,7 +12,7 @@
 #include "app/close_choice.hpp"
 #include "app/window_state.hpp"
 #include "bridge/command_bridge.hpp"
-#include "services/updater.hpp"
+#include "updater/updater.hpp"
 
 class QCloseEvent;
 class QWebEngineProfile;
@@ -78,9 +78,11 @@ class ShellApp : public QObject {
   // Un-minimise, show and focus the main window, if it exists.
   void show_main_window();
 
-  // Window operations of the page API, asked by the page of `caller`.
-  CommandOutcome window_operation(const QString& caller, const QString& operation,
-                                  const QJsonObject& arguments);
+  // Makes a window with the saved geometry of its label; the caller loads it.
+  ShellWindow& create_window(const QString& label, const struct WindowOptions& options);
+  // Closes and forgets a window once control is back in the event loop (its
+  // page may be the caller), keeping its geometry.
+  void remove_window(const QString& label);
   // An event from a page (empty target: every page) or from the shell.
   void relay_event(const QString& source, const QString& event, const QJsonValue& payload,
                    const QString& target);
@@ -93,9 +95,6 @@ class ShellApp : public QObject {
   void quit();
 
  private:
-  ShellWindow& create_window(const QString& label, const struct WindowOptions& options);
-  void remove_window(const QString& label);
-
   ShellFolders folders_;
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<AssetSchemeHandler> scheme_handler_;

@@ -2,50 +2,19 @@
 
 #include <QChildEvent>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 #include "app/shell_app.hpp"
 #include "bridge/page_host.hpp"
-#include "services/navigation_guard.hpp"
-
-// The page API is compiled into this library as a resource; a static library
-// must register its resources itself.
-static void register_bridge_resources() {
-  Q_INIT_RESOURCE(bridge);
-}
+#include "navigation/navigation_guard.hpp"
+#include "pagescript/page_scripts.hpp"
 
 namespace qm::shell {
-
-namespace {
-
-QString resource_text(const QString& path) {
-  static const bool registered = (register_bridge_resources(), true);
-  (void)registered;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
-
-// Each script is built on its own: the engine drops copies of one script.
-void add_page_script(QWebEnginePage& page, const QString& name, const QString& source) {
-  QWebEngineScript script;
-  script.setName(name);
-  script.setSourceCode(source);
-  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setWorldId(QWebEngineScript::MainWorld);
-  script.setRunsOnSubFrames(false);
-  page.scripts().insert(script);
-}
-
-}  // namespace
 
 ShellWindow::ShellWindow(QString label, const WindowOptions& options, QWebEngineProfile& profile,
                          ShellApp& app)
@@ -96,14 +65,7 @@ ShellWindow::ShellWindow(QString label, const WindowOptions& options, QWebEngine
   channel_ = std::make_unique<QWebChannel>();
   channel_->registerObject(QStringLiteral("quill"), host_.get());
   page->setWebChannel(channel_.get());
-  add_page_script(*page, QStringLiteral("qwebchannel"),
-                  resource_text(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
-  auto api = resource_text(QStringLiteral(":/quillmoor/page_api.js"));
-  api.replace(QStringLiteral("@LABEL@"), label_);
-  add_page_script(*page, QStringLiteral("quillmoor-page-api"), api);
-  auto shell_script = resource_text(QStringLiteral(":/quillmoor/page_script.js"));
-  shell_script.replace(QStringLiteral("@LABEL@"), label_);
-  add_page_script(*page, QStringLiteral("quillmoor-page-script"), shell_script);
+  install_page_scripts(*page, label_);
   connect(page, &QWebEnginePage::loadStarted, this, [this] { host_->detach(); });
   connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { host_->detach(); });
 }

@@ -5,9 +5,10 @@
 #include <QWebEnginePage>
 
 #include "app/shell_app.hpp"
+#include "app/window_operations.hpp"
 #include "bridge/command_bridge.hpp"
+#include "navigation/navigation_guard.hpp"
 #include "platform/platform.hpp"
-#include "services/navigation_guard.hpp"
 #include "shell_config.hpp"
 
 namespace qm::shell {
@@ -75,7 +76,7 @@ void PageHost::invoke(const QString& load, int id, const QString& command,
 void PageHost::window(const QString& load, int id, const QString& operation,
                       const QJsonValue& arguments) {
   if (!admit(load, id)) return;
-  const auto outcome = app_.window_operation(label_, operation, arguments.toObject());
+  const auto outcome = run_window_operation(app_, label_, operation, arguments.toObject());
   settle(load, id, outcome.ok, outcome.ok ? outcome.value.toVariant() : QVariant(outcome.error));
 }
 

@@ -337,6 +337,41 @@ test("pages talk through the shell, and a floating window keeps its geometry acr
     ),
   );
   expect(refused).toContain("float-elsewhere");
+  // Each refusal names what was wrong: the label, the window, or the call.
+  const refusals = await main.evaluate(async () => {
+    const w = window.__QUILLMOOR__.window as unknown as Record<
+      string,
+      (...args: unknown[]) => Promise<unknown>
+    >;
+    const calls: [string, unknown[]][] = [
+      ["create", ["main", {}]],
+      ["create", ["float-todo", {}]],
+      ["exists", ["float-elsewhere"]],
+      ["destroy", ["main"]],
+      ["show", ["float-notes"]],
+      ["setSize", [0, 10, "float-todo"]],
+      ["startResizeDragging", ["Up", "float-todo"]],
+    ];
+    const answers: string[] = [];
+    for (const [operation, args] of calls) {
+      answers.push(
+        await w[operation](...args).then(
+          () => "resolved",
+          (error: Error) => error.message,
+        ),
+      );
+    }
+    return answers;
+  });
+  expect(refusals).toEqual([
+    "the main window is made by the shell",
+    "a window labelled float-todo already exists",
+    "no window may be labelled float-elsewhere",
+    "the main window cannot be destroyed",
+    "window float-notes not found",
+    "a size needs a positive width and height",
+    "unknown resize direction",
+  ]);
 
   await float.evaluate(async () => {
     await window.__QUILLMOOR__.window.setSize(300, 400);

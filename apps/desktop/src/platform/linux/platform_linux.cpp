@@ -17,7 +17,7 @@
 
 #include "app/app_identity.hpp"
 #include "platform/platform.hpp"
-#include "services/release_layout.hpp"
+#include "updater/release_layout.hpp"
 
 namespace qm::shell::platform {
 

@@ -1,4 +1,4 @@
-#include "services/update.hpp"
+#include "updater/update.hpp"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "services/release_layout.hpp"
+#include "updater/release_layout.hpp"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "services/updater.hpp"
+#include "updater/updater.hpp"
 
 #include <QCoreApplication>
 #include <QHostAddress>

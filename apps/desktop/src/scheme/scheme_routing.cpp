@@ -1,4 +1,4 @@
-#include "services/scheme_routing.hpp"
+#include "scheme/scheme_routing.hpp"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "bridge/command_bridge.hpp"
-#include "services/update.hpp"
+#include "updater/update.hpp"
 
 namespace qm::shell {
 

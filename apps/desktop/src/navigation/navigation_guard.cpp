@@ -1,4 +1,4 @@
-#include "services/navigation_guard.hpp"
+#include "navigation/navigation_guard.hpp"
 
 #include <QDebug>
 #include <QDesktopServices>

@@ -1,18 +1,18 @@
-#include "services/tray.hpp"
+#include "tray/tray.hpp"
 
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-static void register_service_resources() {
-  Q_INIT_RESOURCE(services);
+static void register_tray_resources() {
+  Q_INIT_RESOURCE(tray);
 }
 
 namespace qm::shell {
 
 QIcon application_icon() {
-  static const bool registered = (register_service_resources(), true);
+  static const bool registered = (register_tray_resources(), true);
   (void)registered;
   return QIcon(QStringLiteral(":/quillmoor/icon.png"));
 }
