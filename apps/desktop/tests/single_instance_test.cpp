@@ -1,3 +1,5 @@
+#include "app/single_instance.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -81,6 +84,26 @@ TEST_F(SingleInstancePlace, AFallbackFolderLeftOpenIsClosedAgain) {
   ::chmod(QFile::encodeName(run).constData(), 0777);
   ASSERT_TRUE(platform::single_instance_address(QStringLiteral("k")).has_value());
   EXPECT_EQ(mode_of(run), 0700u);
+}
+
+TEST(SingleInstanceClaim, TakesOverAnAddressACrashedCopyLeftBehind) {
+  QTemporaryDir temp;
+  const auto path = QFile::encodeName(temp.filePath(QStringLiteral("instance")));
+  // A socket file nobody listens on, as a copy that was killed leaves it.
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(stale);
+
+  SingleInstance first(QString::fromLocal8Bit(path));
+  EXPECT_EQ(first.claim({QStringLiteral("quillmoor")}), SingleInstance::Role::first);
+  // Now somebody listens there, and it is this user.
+  QLocalSocket probe;
+  probe.connectToServer(QString::fromLocal8Bit(path));
+  EXPECT_TRUE(probe.waitForConnected(1000));
+  EXPECT_TRUE(platform::peer_is_current_user(probe.socketDescriptor(), platform::PeerEnd::server));
 }
 
 TEST(SingleInstancePeer, TellsTheOwnUserFromAStranger) {

@@ -15,5 +15,13 @@ int main() {
   const auto sid = qm::shell::win32::current_user_sid();
   const bool own =
       qm::shell::win32::pipe_peer_is_current_user(GetStdHandle(STD_INPUT_HANDLE), true);
-  return (glass || folder || run || hot_key || pressed || scheme || handler || sid || own) ? 0 : 1;
+  qm::shell::win32::PipeServer server;
+  const auto listening = server.start(L"quillmoor-check", [](std::string) {});
+  const auto sent = qm::shell::win32::send_over_pipe(L"quillmoor-check", "x", 100);
+  const bool channel = listening == qm::shell::win32::PipeServer::Start::listening &&
+                       sent == qm::shell::win32::PipeSend::delivered;
+  return (channel || glass || folder || run || hot_key || pressed || scheme || handler || sid ||
+          own)
+             ? 0
+             : 1;
 }

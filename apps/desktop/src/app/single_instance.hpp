@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QStringList>
 #include <memory>
-#include <optional>
+
+#include "platform/platform.hpp"
 
 namespace qm::shell {
 
-// One running copy per user: the first copy listens on a local socket in a
-// place only its user can reach; a later copy hands its arguments over and
-// ends. Both ends check that the other runs as the same user before anything
-// is sent or taken.
+// One running copy per user: the first copy listens on the single-instance
+// channel, a place only its user can reach (see platform.hpp); a later copy
+// hands its arguments over and ends. Both ends check that the other runs as
+// the same user before anything is sent or taken.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
@@ -32,13 +32,11 @@ class SingleInstance : public QObject {
   void arguments_received(const QStringList& arguments);
 
  private:
-  enum class Handover { delivered, refused, nobody, stranger };
-  Handover forward(const QStringList& arguments);
+  // Listens; true when another listener holds the address.
   bool listen();
-  void on_connection();
 
   QString address_;
-  std::unique_ptr<QLocalServer> server_;
+  std::unique_ptr<platform::HandoverListener> listener_;
 };
 
 }  // namespace qm::shell

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -28,6 +29,31 @@ std::optional<QString> local_data_dir();
 // a named pipe whose name holds the user's security identifier. `key` tells
 // profiles of one user apart. nullopt when no private place exists.
 std::optional<QString> single_instance_address(const QString& key);
+
+// The single-instance channel at `address`, open to this user alone. The
+// running copy listens; a later start hands its message over and ends.
+// Each end checks the other's user before anything is sent or taken.
+class HandoverListener {
+ public:
+  virtual ~HandoverListener() = default;
+};
+struct HandoverListening {
+  std::unique_ptr<HandoverListener> listener;  // set while listening
+  bool address_in_use = false;                 // another listener holds it
+};
+// While the listener lives, each message a later start hands over reaches
+// `received` on the event loop. Messages are bounded in size.
+HandoverListening listen_for_handovers(const QString& address,
+                                       std::function<void(const QByteArray&)> received);
+enum class Handover {
+  delivered,  // the running copy took the message
+  refused,    // a listener of this user did not take it
+  nobody,     // nobody listens
+  stranger,   // a listener of another user: told nothing
+};
+Handover hand_over(const QString& address, const QByteArray& message);
+// Frees an address a copy that ended without cleaning up left behind.
+void remove_stale_handover_address(const QString& address);
 
 // Which end the peer of a connected local socket is.
 enum class PeerEnd { server, client };

@@ -52,13 +52,70 @@ class HotKeyFilter : public QObject, public QAbstractNativeEventFilter {
 
 std::optional<QString> single_instance_address(const QString& key) {
   // Pipe names are one namespace for the whole machine: the user's security
-  // identifier makes the name this user's, and the server end grants access
-  // to this user alone (QLocalServer::UserAccessOption builds that
-  // descriptor). Both ends still check the peer's user.
+  // identifier makes the name this user's, the pipe grants access to this
+  // user alone, and both ends still check the peer's user.
   const auto sid = win32::current_user_sid();
   if (!sid) return std::nullopt;
   return QString::fromLatin1(kAppIdentifier) + QLatin1Char('-') + QString::fromStdWString(*sid) +
          QLatin1Char('-') + key;
+}
+
+namespace {
+
+// Delivers on the event loop what the pipe's thread received, for as long as
+// the listener lives.
+struct Relay {
+  std::function<void(const QByteArray&)> received;
+};
+
+class PipeListener : public HandoverListener {
+ public:
+  std::shared_ptr<Relay> relay;
+  win32::PipeServer server;  // stopped before the relay goes
+};
+
+}  // namespace
+
+HandoverListening listen_for_handovers(const QString& address,
+                                       std::function<void(const QByteArray&)> received) {
+  auto listener = std::make_unique<PipeListener>();
+  listener->relay = std::make_shared<Relay>(Relay{std::move(received)});
+  const std::weak_ptr<Relay> relay = listener->relay;
+  const auto started = listener->server.start(address.toStdWString(), [relay](std::string message) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [relay, bytes = QByteArray::fromStdString(message)] {
+          if (const auto alive = relay.lock()) alive->received(bytes);
+        },
+        Qt::QueuedConnection);
+  });
+  switch (started) {
+    case win32::PipeServer::Start::listening:
+      return {std::move(listener), false};
+    case win32::PipeServer::Start::in_use:
+      return {nullptr, true};
+    case win32::PipeServer::Start::failed:
+      break;
+  }
+  return {nullptr, false};
+}
+
+Handover hand_over(const QString& address, const QByteArray& message) {
+  switch (win32::send_over_pipe(address.toStdWString(), message.toStdString(), 3000)) {
+    case win32::PipeSend::delivered:
+      return Handover::delivered;
+    case win32::PipeSend::refused:
+      return Handover::refused;
+    case win32::PipeSend::stranger:
+      return Handover::stranger;
+    case win32::PipeSend::nobody:
+      break;
+  }
+  return Handover::nobody;
+}
+
+void remove_stale_handover_address(const QString&) {
+  // A pipe ends with the last process that held it: nothing is left behind.
 }
 
 bool peer_is_current_user(qintptr descriptor, PeerEnd peer) {

@@ -6,7 +6,9 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace qm::shell::win32 {
@@ -94,6 +96,159 @@ bool pipe_peer_is_current_user(HANDLE pipe, bool peer_is_server) {
   const PSID peer_sid = sid_of(peer);
   const PSID own_sid = sid_of(own);
   return peer_sid != nullptr && own_sid != nullptr && EqualSid(peer_sid, own_sid) != FALSE;
+}
+
+namespace {
+
+constexpr char kAck = '\x06';
+// A command line is small; anything bigger is not a start of this program.
+constexpr DWORD kMaxMessageBytes = 256 * 1024;
+
+std::wstring pipe_path(const std::wstring& name) {
+  return L"\\\\.\\pipe\\" + name;
+}
+
+struct LocalFreer {
+  void operator()(void* memory) const { LocalFree(memory); }
+};
+
+bool read_exactly(HANDLE pipe, char* buffer, DWORD size) {
+  DWORD done = 0;
+  while (done < size) {
+    DWORD got = 0;
+    if (!ReadFile(pipe, buffer + done, size - done, &got, nullptr) || got == 0) return false;
+    done += got;
+  }
+  return true;
+}
+
+bool write_all(HANDLE pipe, const char* buffer, DWORD size) {
+  DWORD done = 0;
+  while (done < size) {
+    DWORD put = 0;
+    if (!WriteFile(pipe, buffer + done, size - done, &put, nullptr) || put == 0) return false;
+    done += put;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct PipeServer::State {
+  std::wstring path;
+  std::function<void(std::string)> received;
+  std::unique_ptr<void, LocalFreer> descriptor;
+  SECURITY_ATTRIBUTES attributes{};
+  std::atomic<bool> stopping{false};
+
+  HANDLE create_instance(bool first) {
+    const DWORD open_mode = PIPE_ACCESS_DUPLEX | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
+    const DWORD pipe_mode =
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS;
+    return CreateNamedPipeW(path.c_str(), open_mode, pipe_mode, 1, 4096, 4096, 0, &attributes);
+  }
+
+  // One client at a time: take its message if it runs as this user, answer,
+  // let it go, wait for the next.
+  void serve(HANDLE pipe) {
+    while (!stopping) {
+      const bool connected =
+          ConnectNamedPipe(pipe, nullptr) != FALSE || GetLastError() == ERROR_PIPE_CONNECTED;
+      if (stopping) break;
+      if (connected && pipe_peer_is_current_user(pipe, false)) {
+        DWORD size = 0;
+        if (read_exactly(pipe, reinterpret_cast<char*>(&size), sizeof size) &&
+            size <= kMaxMessageBytes) {
+          std::string message(size, '\0');
+          if (read_exactly(pipe, message.data(), size)) {
+            write_all(pipe, &kAck, 1);
+            FlushFileBuffers(pipe);
+            received(std::move(message));
+          }
+        }
+      }
+      DisconnectNamedPipe(pipe);
+    }
+    CloseHandle(pipe);
+  }
+};
+
+PipeServer::Start PipeServer::start(const std::wstring& name,
+                                    std::function<void(std::string)> received) {
+  const auto sid = current_user_sid();
+  if (!sid) return Start::failed;
+  auto state = std::make_shared<State>();
+  state->path = pipe_path(name);
+  state->received = std::move(received);
+  // Protected DACL: full access for this user's SID, nothing for anyone else.
+  const std::wstring sddl = L"D:P(A;;GA;;;" + *sid + L")";
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                            &descriptor, nullptr)) {
+    return Start::failed;
+  }
+  state->descriptor.reset(descriptor);
+  state->attributes.nLength = sizeof state->attributes;
+  state->attributes.lpSecurityDescriptor = descriptor;
+  state->attributes.bInheritHandle = FALSE;
+  const HANDLE pipe = state->create_instance(true);
+  if (pipe == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_ACCESS_DENIED || error == ERROR_PIPE_BUSY ? Start::in_use : Start::failed;
+  }
+  state_ = state;
+  std::thread([state, pipe] { state->serve(pipe); }).detach();
+  return Start::listening;
+}
+
+PipeServer::~PipeServer() {
+  if (!state_) return;
+  state_->stopping = true;
+  // A connection of our own wakes the thread from its wait; it then ends and
+  // lets go of the shared state.
+  const HANDLE wake = CreateFileW(state_->path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (wake != INVALID_HANDLE_VALUE) CloseHandle(wake);
+}
+
+PipeSend send_over_pipe(const std::wstring& name, const std::string& message, DWORD timeout_ms) {
+  if (message.size() > kMaxMessageBytes) return PipeSend::refused;
+  const auto path = pipe_path(name);
+  const DWORD deadline = GetTickCount() + timeout_ms;
+  HANDLE raw = INVALID_HANDLE_VALUE;
+  for (;;) {
+    // Identification only: the server may learn who we are, never act as us.
+    raw = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                      SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+    if (raw != INVALID_HANDLE_VALUE) break;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return PipeSend::nobody;
+    if (error == ERROR_ACCESS_DENIED) return PipeSend::stranger;
+    if (error != ERROR_PIPE_BUSY) return PipeSend::nobody;
+    const auto left = static_cast<LONG>(deadline - GetTickCount());
+    if (left <= 0 || !WaitNamedPipeW(path.c_str(), static_cast<DWORD>(left))) {
+      return PipeSend::refused;
+    }
+  }
+  const OwnedHandle pipe(raw);
+  // The message may carry sign-in links: only a copy of this user gets it.
+  if (!pipe_peer_is_current_user(raw, true)) return PipeSend::stranger;
+  const auto size = static_cast<DWORD>(message.size());
+  if (!write_all(raw, reinterpret_cast<const char*>(&size), sizeof size) ||
+      !write_all(raw, message.data(), size)) {
+    return PipeSend::refused;
+  }
+  // Wait for the answer without blocking past the deadline.
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(raw, nullptr, 0, nullptr, &available, nullptr)) return PipeSend::refused;
+    if (available > 0) break;
+    if (static_cast<LONG>(deadline - GetTickCount()) <= 0) return PipeSend::refused;
+    Sleep(20);
+  }
+  char answer = 0;
+  if (!read_exactly(raw, &answer, 1)) return PipeSend::refused;
+  return answer == kAck ? PipeSend::delivered : PipeSend::refused;
 }
 
 std::wstring error_text(DWORD code) {

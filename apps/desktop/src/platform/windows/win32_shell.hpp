@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -48,6 +50,38 @@ std::optional<std::wstring> current_user_sid();
 // (its server when `peer_is_server`, else its client) runs as the current
 // user. Anything that cannot be checked counts as a stranger.
 bool pipe_peer_is_current_user(HANDLE pipe, bool peer_is_server);
+
+// The single-instance channel: the named pipe \\.\pipe\<name>, open to the
+// current user alone (its security descriptor grants access to the user's
+// SID and nobody else; remote clients are refused).
+//
+// The running copy's end. start() makes the first instance of the name, so a
+// pipe someone else made first is never shared; each message a client of
+// this user sends reaches `received` on the server's own thread.
+class PipeServer {
+ public:
+  enum class Start { listening, in_use, failed };
+  PipeServer() = default;
+  PipeServer(const PipeServer&) = delete;
+  PipeServer& operator=(const PipeServer&) = delete;
+  ~PipeServer();
+
+  Start start(const std::wstring& name, std::function<void(std::string)> received);
+
+  struct State;  // shared with the serving thread, which may outlive this object
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+// A later start's end: hands `message` to the server of `name`.
+enum class PipeSend {
+  delivered,  // the server took it
+  refused,    // a server of this user did not answer in time
+  nobody,     // no such pipe
+  stranger,   // the pipe belongs to another user: nothing was sent
+};
+PipeSend send_over_pipe(const std::wstring& name, const std::string& message, DWORD timeout_ms);
 
 // The system's message text for an error code.
 std::wstring error_text(DWORD code);
