@@ -1,21 +1,21 @@
-// The board query and the three writes. Every write goes through the outbox;
-// the service answers with the whole board, and a queued write changes the
-// cached board the same way so the page shows it at once.
+// The board query and the three writes. The cached board changes at once;
+// the service answers a write with the whole board, which then replaces it.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import type { QueryClient } from "@tanstack/react-query";
 import { useEffect, useRef } from "react";
 import { api } from "../../core/api/api";
 import { ApiError } from "../../core/api/errors";
 import { newId } from "../../core/outbox/newId";
-import type { SubmitInput, SubmitResult } from "../../core/outbox/submit";
-import { submitMutation } from "../../core/sync/sync";
+import { localChange } from "../../core/sync/write";
+import type { WriteOutcome, WriteRequest, Writer } from "../../core/sync/write";
 import { useToday } from "../../core/time/TodayProvider";
-import { onPing, sendPing } from "../../desktop/signals";
+import { onPing, type PingKey } from "../../desktop/signals";
 import { applyCreate, applyDelete, applyUpdate, createTodoBody } from "./model/changes";
 import type { CreateTodoInput, TodoChanges } from "./model/changes";
 import type { TodoBoard } from "./model/types";
 
 export const todoQueryKey = ["todo"] as const;
+export const todoPingKey: PingKey = "qm.todo.ping";
 
 export async function fetchBoard(): Promise<TodoBoard> {
   const answer = await api.get<{ data?: TodoBoard }>("/todo");
@@ -33,8 +33,7 @@ export function useTodoBoard() {
   const today = useToday();
   const shownDay = useRef(today);
   useEffect(
-    () =>
-      onPing("qm.todo.ping", () => void queryClient.invalidateQueries({ queryKey: todoQueryKey })),
+    () => onPing(todoPingKey, () => void queryClient.invalidateQueries({ queryKey: todoQueryKey })),
     [queryClient],
   );
   useEffect(() => {
@@ -45,109 +44,63 @@ export function useTodoBoard() {
   return useQuery({ queryKey: todoQueryKey, queryFn: fetchBoard });
 }
 
-export class BoardNotLoadedError extends Error {}
-
-export interface TodoWriteOptions {
+export interface TodoWriteContext {
+  queryClient: QueryClient;
+  write: Writer;
   /** The translated page title, shown by the outbox when a queued change is refused. */
   label: string;
-  /** The translated "The to-do list is not loaded yet." */
-  notLoaded: string;
-}
-
-type Submit = <T>(input: SubmitInput) => Promise<SubmitResult<T>>;
-
-export interface TodoWriteDependencies {
-  submit: Submit;
+  /** The translated notice title when a change fails. */
+  failure: string;
   now: () => string;
-  ping: () => void;
 }
 
-const defaults: TodoWriteDependencies = {
-  submit: submitMutation,
-  now: () => new Date().toISOString(),
-  ping: () => sendPing("qm.todo.ping"),
-};
-
-async function write(
-  queryClient: QueryClient,
-  request: Pick<SubmitInput, "method" | "path" | "body">,
-  localChange: (board: TodoBoard) => TodoBoard,
-  options: TodoWriteOptions,
-  deps: TodoWriteDependencies,
-): Promise<TodoBoard> {
-  const result = await deps.submit<{ data?: TodoBoard }>({
-    ...request,
-    label: options.label,
-    invalidate: [[...todoQueryKey]],
+function writeBoard(
+  context: TodoWriteContext,
+  request: WriteRequest,
+  change: (board: TodoBoard) => TodoBoard,
+): Promise<WriteOutcome> {
+  const { queryClient } = context;
+  return context.write({
+    queryKey: todoQueryKey,
+    label: context.label,
+    requests: [request],
+    local: [localChange(todoQueryKey, change)],
+    readAnswer: ([result]) => {
+      const answered =
+        result && !result.queued ? (result.data as { data?: TodoBoard })?.data : null;
+      if (answered) queryClient.setQueryData(todoQueryKey, answered);
+      const board = answered ?? queryClient.getQueryData<TodoBoard>(todoQueryKey);
+      // The service ticks a linked study task with its to-do; the desk must see it.
+      if (board?.todos.some((todo) => todo.study)) {
+        void queryClient.invalidateQueries({ queryKey: ["study"] });
+      }
+    },
+    ping: todoPingKey,
+    failure: context.failure,
   });
-  // A load of the board that set out before this change would land after it
-  // and put the older board back. Without a board there is nothing to guard,
-  // and the first load must go on.
-  if (queryClient.getQueryData(todoQueryKey)) {
-    await queryClient.cancelQueries({ queryKey: todoQueryKey });
-  }
-  let board: TodoBoard;
-  if (!result.queued && result.data?.data) {
-    board = result.data.data;
-  } else {
-    const cached = queryClient.getQueryData<TodoBoard>(todoQueryKey);
-    if (!cached) throw new BoardNotLoadedError(options.notLoaded);
-    board = localChange(cached);
-  }
-  queryClient.setQueryData(todoQueryKey, board);
-  deps.ping();
-  // The service ticks a linked study task with its to-do; the desk must see it.
-  if (board.todos.some((todo) => todo.study)) {
-    void queryClient.invalidateQueries({ queryKey: ["study"] });
-  }
-  return board;
 }
 
-export function createTodo(
-  queryClient: QueryClient,
-  input: CreateTodoInput,
-  options: TodoWriteOptions,
-  deps: TodoWriteDependencies = defaults,
-): Promise<TodoBoard> {
+export function createTodo(context: TodoWriteContext, input: CreateTodoInput) {
   const id = newId();
-  const now = deps.now();
-  return write(
-    queryClient,
+  const now = context.now();
+  return writeBoard(
+    context,
     { method: "PUT", path: `/todo/todos/${id}`, body: createTodoBody(input) },
     (board) => applyCreate(board, id, input, now),
-    options,
-    deps,
   );
 }
 
-export function updateTodo(
-  queryClient: QueryClient,
-  id: string,
-  changes: TodoChanges,
-  options: TodoWriteOptions,
-  deps: TodoWriteDependencies = defaults,
-): Promise<TodoBoard> {
-  const now = deps.now();
-  return write(
-    queryClient,
+export function updateTodo(context: TodoWriteContext, id: string, changes: TodoChanges) {
+  const now = context.now();
+  return writeBoard(
+    context,
     { method: "PATCH", path: `/todo/todos/${id}`, body: changes },
     (board) => applyUpdate(board, id, changes, now),
-    options,
-    deps,
   );
 }
 
-export function deleteTodo(
-  queryClient: QueryClient,
-  id: string,
-  options: TodoWriteOptions,
-  deps: TodoWriteDependencies = defaults,
-): Promise<TodoBoard> {
-  return write(
-    queryClient,
-    { method: "DELETE", path: `/todo/todos/${id}`, body: null },
-    (board) => applyDelete(board, id),
-    options,
-    deps,
+export function deleteTodo(context: TodoWriteContext, id: string) {
+  return writeBoard(context, { method: "DELETE", path: `/todo/todos/${id}`, body: null }, (board) =>
+    applyDelete(board, id),
   );
 }

@@ -1,15 +1,16 @@
 // What every part of the page needs: the board's reading context, the words
 // of the labels and the three writes with their error notice.
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { toasts } from "../../app/toasts";
-import { describeError } from "../../core/api/describeError";
 import { fallbackLanguage } from "../../core/i18n/languages";
 import { useTimeZone } from "../../core/time/TodayProvider";
 import { wallClockInZone } from "../../core/time/wallClock";
 import { deviceTimeZone } from "../../core/time/zones";
-import { BoardNotLoadedError, createTodo, deleteTodo, updateTodo } from "./api";
+import { useWriter } from "../../core/sync/useWriter";
+import type { WriteNotice } from "../../core/sync/write";
+import { createTodo, deleteTodo, todoQueryKey, updateTodo, type TodoWriteContext } from "./api";
 import type { CreateTodoInput, TodoChanges } from "./model/changes";
 import type { LabelWords } from "./model/labels";
 import type { ReadContext } from "./model/rules";
@@ -66,18 +67,30 @@ export interface TodoWrites {
 export function useTodoWrites(): TodoWrites {
   const queryClient = useQueryClient();
   const { t } = useTranslation("todo");
+  const notify = useCallback(
+    (notice: WriteNotice) =>
+      toasts.show({ title: notice.title, description: notice.text, tone: notice.tone }),
+    [],
+  );
+  const write = useWriter(notify);
   return useMemo(() => {
-    const options = { label: t("title"), notLoaded: t("notLoaded") };
-    const report = (error: unknown) =>
-      toasts.show({
-        title: t("saveFailed"),
-        description: error instanceof BoardNotLoadedError ? error.message : describeError(error),
-        tone: "error",
-      });
-    return {
-      create: (input) => void createTodo(queryClient, input, options).catch(report),
-      update: (id, changes) => void updateTodo(queryClient, id, changes, options).catch(report),
-      remove: (id) => void deleteTodo(queryClient, id, options).catch(report),
+    const context: TodoWriteContext = {
+      queryClient,
+      write,
+      label: t("title"),
+      failure: t("saveFailed"),
+      now: () => new Date().toISOString(),
     };
-  }, [queryClient, t]);
+    // The page offers no change before the board is there; a window that lost
+    // it meanwhile says so rather than queue a change it cannot show.
+    const whenLoaded = (run: () => unknown) => {
+      if (queryClient.getQueryData(todoQueryKey)) void run();
+      else notify({ tone: "error", title: t("saveFailed"), text: t("notLoaded") });
+    };
+    return {
+      create: (input) => whenLoaded(() => createTodo(context, input)),
+      update: (id, changes) => whenLoaded(() => updateTodo(context, id, changes)),
+      remove: (id) => whenLoaded(() => deleteTodo(context, id)),
+    };
+  }, [queryClient, write, notify, t]);
 }

@@ -1,0 +1,22 @@
+import { useQueryClient } from "@tanstack/react-query";
+import { useMemo } from "react";
+import { describeError } from "../api/describeError";
+import { sendPing } from "../../desktop/signals";
+import { submitMutation } from "./sync";
+import { createWriter, type WriteNotice, type Writer } from "./write";
+
+/** The page's writer over its query cache, its outbox and its order of writes. */
+export function useWriter(notify: (notice: WriteNotice) => void): Writer {
+  const queryClient = useQueryClient();
+  return useMemo(
+    () =>
+      createWriter({
+        queryClient,
+        submit: submitMutation,
+        notify,
+        describe: (error) => describeError(error),
+        sendPing,
+      }),
+    [queryClient, notify],
+  );
+}
