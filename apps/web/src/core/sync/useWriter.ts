@@ -1,7 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useMemo } from "react";
 import { describeError } from "../api/describeError";
-import { sendPing } from "../../desktop/signals";
 import { submitMutation } from "./sync";
 import { createWriter, type WriteNotice, type Writer } from "./write";
 
@@ -15,7 +14,6 @@ export function useWriter(notify: (notice: WriteNotice) => void): Writer {
         submit: submitMutation,
         notify,
         describe: (error) => describeError(error),
-        sendPing,
       }),
     [queryClient, notify],
   );

@@ -4,7 +4,7 @@
 import type { QueryClient, QueryKey } from "@tanstack/react-query";
 import type { SubmitInput, SubmitMutation, SubmitResult } from "../outbox/submit";
 import type { QueryKeyPrefix } from "../outbox/types";
-import type { PingKey } from "../../desktop/signals";
+import { sendPing, type PingKey } from "../../desktop/signals";
 
 /** Runs one task after another, whatever became of the one before. */
 export type Chain = <T>(task: () => Promise<T>) => Promise<T>;
@@ -76,7 +76,7 @@ export interface WriterDependencies {
   notify: (notice: WriteNotice) => void;
   /** The sentence under a failure notice. */
   describe: (error: unknown) => string | undefined;
-  sendPing: (key: PingKey) => void;
+  sendPing?: (key: PingKey) => void;
   chain?: Chain;
 }
 
@@ -136,7 +136,7 @@ export function createWriter(deps: WriterDependencies): Writer {
       });
       const queued = results.some((result) => result.queued);
       write.readAnswer?.(results);
-      if (write.ping) deps.sendPing(write.ping);
+      if (write.ping) (deps.sendPing ?? sendPing)(write.ping);
       return { ok: true, results, queued };
     } catch (error) {
       undo();

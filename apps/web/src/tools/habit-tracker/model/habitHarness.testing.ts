@@ -11,7 +11,8 @@ import { outbox, setSyncHandlers, startSync, submitMutation } from "../../../cor
 import { localDateOfInstant } from "../../../core/time/localDate";
 import { fetchHabitList, habitQueryKeys } from "./reads";
 import type { HabitRecord } from "./records";
-import { createHabitWrites, type CreateHabitInput, type HabitNotice } from "./writes";
+import { createHabitWrites, type HabitNotice } from "../writes";
+import type { CreateHabitInput } from "./writes";
 
 const timeZone = "Europe/Berlin";
 const toasts: SyncToast[] = [];

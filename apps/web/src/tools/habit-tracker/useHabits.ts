@@ -1,10 +1,10 @@
 import { keepPreviousData, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useCallback, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { api } from "../../../core/api/api";
-import { newId } from "../../../core/outbox/newId";
-import { submitMutation } from "../../../core/sync/sync";
-import { useToday } from "../../../core/time/TodayProvider";
+import { api } from "../../core/api/api";
+import { newId } from "../../core/outbox/newId";
+import { submitMutation } from "../../core/sync/sync";
+import { useToday } from "../../core/time/TodayProvider";
 import {
   combinedStatus,
   createViewBuilder,
@@ -14,12 +14,9 @@ import {
   habitQueryKeys,
   splitViews,
   type CombinedStatus,
-} from "./reads";
-import type { HabitView } from "./projection";
-import { createChain, createHabitWrites, type HabitNotice, type HabitWrites } from "./writes";
-
-// One chain for the whole app, so every habit request waits for the one before.
-const habitChain = createChain();
+} from "./model/reads";
+import type { HabitView } from "./model/projection";
+import { createHabitWrites, type HabitNotice, type HabitWrites } from "./writes";
 
 // Thin adapters between the pure model and the query cache.
 
@@ -83,7 +80,6 @@ export function useHabitWrites(notify: (notice: HabitNotice) => void): HabitWrit
         today: () => today,
         now: () => new Date().toISOString(),
         newId,
-        chain: habitChain,
       }),
     [queryClient, t, notify, today],
   );

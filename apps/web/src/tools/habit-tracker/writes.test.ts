@@ -1,17 +1,13 @@
 import { QueryClient, QueryObserver, type QueryKey } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
-import type { SubmitInput, SubmitMutation, SubmitResult } from "../../../core/outbox/submit";
-import { isLimitFull, activeHabits } from "./active";
-import { buildHabitViews } from "./projection";
-import { habitQueryKeys } from "./reads";
-import type { EntryRecord, HabitRecord, ScheduleRecord } from "./records";
-import {
-  createHabitWrites,
-  planScheduleChange,
-  type HabitNotice,
-  type HabitWrites,
-  type UpdateHabitInput,
-} from "./writes";
+import type { SubmitInput, SubmitMutation, SubmitResult } from "../../core/outbox/submit";
+import { isLimitFull, activeHabits } from "./model/active";
+import { buildHabitViews } from "./model/projection";
+import { habitQueryKeys } from "./model/reads";
+import type { EntryRecord, HabitRecord, ScheduleRecord } from "./model/records";
+import { createChain } from "../../core/sync/write";
+import { planScheduleChange, type UpdateHabitInput } from "./model/writes";
+import { createHabitWrites, type HabitNotice, type HabitWrites } from "./writes";
 
 function habit(id: string, sortOrder: number, extra: Partial<HabitRecord> = {}): HabitRecord {
   return {
@@ -54,6 +50,7 @@ function setup(submit: SubmitMutation) {
     today: () => "2026-03-10",
     now: () => "2026-03-10T09:00:00.000Z",
     newId: () => `id-${++n}`,
+    chain: createChain(),
   });
   return { queryClient, writes, notices };
 }
