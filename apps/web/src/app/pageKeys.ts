@@ -1,55 +1,42 @@
-export type PageKey =
-  | "dashboard"
-  | "settings"
-  | "support"
-  | "about"
-  | "habitTracker"
-  | "budgetPlanner"
-  | "studyDesk"
-  | "pomodoroTimer"
-  | "littleWins"
-  | "memoryShelf"
-  | "studyLog"
-  | "burnIt"
-  | "todo"
-  | "cornellNotes"
-  | "pocket"
-  | "gifts"
-  | "fallback";
+import type { ContentWidth } from "../tools/declaration";
+import { tools, type ToolPageKey } from "../tools";
 
-const prefixes: readonly (readonly [string, PageKey])[] = [
-  ["/settings", "settings"],
-  ["/support", "support"],
-  ["/about", "about"],
-  ["/tools/habit-tracker", "habitTracker"],
-  ["/tools/budget-planner", "budgetPlanner"],
-  ["/tools/study-desk", "studyDesk"],
-  ["/tools/pomodoro-timer", "pomodoroTimer"],
-  ["/tools/little-wins", "littleWins"],
-  ["/tools/memory-shelf", "memoryShelf"],
-  ["/tools/study-log", "studyLog"],
-  ["/tools/burn-it", "burnIt"],
-  ["/tools/todo", "todo"],
-  ["/tools/cornell-notes", "cornellNotes"],
-  ["/pocket", "pocket"],
-  ["/tools/gifts", "gifts"],
+export type { ContentWidth };
+
+export type PageKey =
+  "dashboard" | "settings" | "support" | "about" | "pocket" | ToolPageKey | "fallback";
+
+interface PageEntry {
+  prefix: string;
+  key: PageKey;
+  width: ContentWidth;
+}
+
+// The app's own pages; each tool declares its page.
+const pages: readonly PageEntry[] = [
+  { prefix: "/settings", key: "settings", width: "standard" },
+  { prefix: "/support", key: "support", width: "standard" },
+  { prefix: "/about", key: "about", width: "standard" },
+  { prefix: "/pocket", key: "pocket", width: "standard" },
+  ...tools.map((tool) => tool.page),
 ];
+
+const widths = new Map<PageKey, ContentWidth>([
+  ["dashboard", "full"],
+  ...pages.map((page): [PageKey, ContentWidth] => [page.key, page.width]),
+]);
 
 export function pageKeyOf(pathname: string): PageKey {
   const path = pathname.replace(/\/+$/, "") || "/";
   if (path === "/") return "dashboard";
-  for (const [prefix, key] of prefixes) {
+  for (const { prefix, key } of pages) {
     if (path === prefix || path.startsWith(`${prefix}/`)) return key;
   }
   return "fallback";
 }
 
-export type ContentWidth = "full" | "wide" | "standard";
-
 export function contentWidthOf(key: PageKey): ContentWidth {
-  if (key === "dashboard" || key === "habitTracker") return "full";
-  if (key === "budgetPlanner" || key === "studyDesk") return "wide";
-  return "standard";
+  return widths.get(key) ?? "standard";
 }
 
 /** Whether a navigation entry is the current page: its own path, or a page below it (`/` only for itself). */

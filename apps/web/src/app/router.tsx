@@ -4,6 +4,7 @@ import {
   createRoute,
   createRouter,
   lazyRouteComponent,
+  type AnyRoute,
   Outlet,
   redirect,
 } from "@tanstack/react-router";
@@ -14,21 +15,16 @@ import { emailLinkStatus } from "./emailLinks";
 import { ErrorPage } from "./pages/ErrorPage";
 import { NotFoundPage } from "./pages/NotFoundPage";
 import { RouteAnnouncer } from "./RouteAnnouncer";
+import { tools } from "../tools";
+import type { FloatView, ToolRoute } from "../tools/declaration";
 import {
-  cornellSearch,
-  giftsSearch,
-  habitSearch,
   loginSearch,
   parseSearchText,
-  plannerSearch,
   privacySearch,
   registerSearch,
   resetSearch,
   stringifySearchText,
-  topicSearch,
-  transactionsSearch,
   verifySearch,
-  winsSearch,
   type RawSearch,
 } from "./search";
 
@@ -110,33 +106,26 @@ const appearanceRoute = createRoute({
   component: lazyRouteComponent(() => import("./pages/AppearancePage"), "AppearancePage"),
 });
 
-const plannerRoute = createRoute({
-  getParentRoute: () => appRoute,
-  path: "/tools/budget-planner",
-  validateSearch: plannerSearch,
-  component: Outlet,
-});
-const plannerChild = (path: string, validateSearch?: (raw: RawSearch) => object) =>
-  createRoute({
-    getParentRoute: () => plannerRoute,
-    path,
-    component: comingSoon,
-    ...(validateSearch ? { validateSearch } : {}),
-  });
+type AnyParent = typeof appRoute | typeof floatRoute;
 
-const studyDeskRoute = createRoute({
-  getParentRoute: () => appRoute,
-  path: "/tools/study-desk",
-  component: Outlet,
-});
-const studyDeskChild = (path: string) =>
-  createRoute({ getParentRoute: () => studyDeskRoute, path, component: comingSoon });
-
-const giftsRoute = createRoute({
-  getParentRoute: () => appRoute,
-  path: "/tools/gifts",
-  component: Outlet,
-});
+/** A tool's route and the routes below it, as its declaration describes them. */
+function toolRoute(parent: () => AnyParent, declared: ToolRoute | FloatView): AnyRoute {
+  const children = "children" in declared ? (declared.children ?? []) : [];
+  const route = createRoute({
+    getParentRoute: parent,
+    path: declared.path,
+    component: declared.page
+      ? lazyRouteComponent(declared.page)
+      : children.length > 0
+        ? Outlet
+        : comingSoon,
+    ...(declared.search ? { validateSearch: declared.search } : {}),
+  }) as unknown as AnyRoute;
+  if (children.length === 0) return route;
+  return route.addChildren(
+    children.map((child) => toolRoute(() => route as unknown as AnyParent, child)),
+  ) as AnyRoute;
+}
 
 // Signed-out group, in the quill world.
 const authRoute = createRoute({
@@ -204,13 +193,8 @@ const floatRoute = createRoute({
   path: "/float",
   component: Outlet,
 });
-const floatChild = (path: string, validateSearch?: (raw: RawSearch) => object) =>
-  createRoute({
-    getParentRoute: () => floatRoute,
-    path,
-    component: comingSoon,
-    ...(validateSearch ? { validateSearch } : {}),
-  });
+const floatChild = (path: string) =>
+  createRoute({ getParentRoute: () => floatRoute, path, component: comingSoon });
 
 const routeTree = rootRoute.addChildren([
   appRoute.addChildren([
@@ -226,49 +210,7 @@ const routeTree = rootRoute.addChildren([
       settingsChild("/notifications"),
       settingsChild("/privacy", privacySearch),
     ]),
-    plannerRoute.addChildren([
-      plannerChild("/"),
-      plannerChild("/budgets"),
-      plannerChild("/categories"),
-      plannerChild("/debts"),
-      plannerChild("/insights"),
-      plannerChild("/recurring"),
-      plannerChild("/reports"),
-      plannerChild("/savings"),
-      plannerChild("/settings"),
-      plannerChild("/transactions", transactionsSearch),
-    ]),
-    page("/tools/burn-it"),
-    page("/tools/cornell-notes", cornellSearch),
-    page("/tools/habit-tracker", habitSearch),
-    page("/tools/little-wins", winsSearch),
-    page("/tools/memory-shelf"),
-    page("/tools/pomodoro-timer"),
-    studyDeskRoute.addChildren([
-      studyDeskChild("/"),
-      studyDeskChild("/exams"),
-      studyDeskChild("/areas/$areaId"),
-      studyDeskChild("/topics/$topicId"),
-    ]),
-    page("/tools/study-log"),
-    createRoute({
-      getParentRoute: () => appRoute,
-      path: "/tools/todo",
-      component: lazyRouteComponent(() => import("../tools/todo/TodoPage"), "TodoPage"),
-    }),
-    giftsRoute.addChildren([
-      createRoute({
-        getParentRoute: () => giftsRoute,
-        path: "/",
-        validateSearch: giftsSearch,
-        component: comingSoon,
-      }),
-      createRoute({
-        getParentRoute: () => giftsRoute,
-        path: "/people/$personId",
-        component: comingSoon,
-      }),
-    ]),
+    ...tools.flatMap((tool) => tool.routes.map((route) => toolRoute(() => appRoute, route))),
   ]),
   authRoute.addChildren([
     loginRoute,
@@ -280,12 +222,10 @@ const routeTree = rootRoute.addChildren([
   ]),
   floatRoute.addChildren([
     floatChild("/capture"),
-    floatChild("/notes", topicSearch),
     floatChild("/notice"),
-    floatChild("/pomodoro"),
-    floatChild("/timer", topicSearch),
-    floatChild("/todo"),
-    floatChild("/wins"),
+    ...tools.flatMap((tool) =>
+      ("floats" in tool ? tool.floats : []).map((view) => toolRoute(() => floatRoute, view)),
+    ),
   ]),
 ]);
 

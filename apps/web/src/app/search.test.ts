@@ -1,16 +1,7 @@
 import { describe, expect, it } from "vitest";
-import {
-  giftsSearch,
-  habitSearch,
-  loginSearch,
-  parseSearchText,
-  plannerSearch,
-  privacySearch,
-  resetSearch,
-  transactionsSearch,
-  verifySearch,
-  winsSearch,
-} from "./search";
+import { habitSearch } from "../tools/habit-tracker/tool";
+import { giftsSearch, plannerSearch, transactionsSearch, winsSearch } from "../tools/upcoming";
+import { loginSearch, parseSearchText, privacySearch, resetSearch, verifySearch } from "./search";
 import type { RawSearch } from "./search";
 
 const upperUuid = "0190F2A4-8B3C-7D2E-9F10-ABCDEF012345";

@@ -14,14 +14,11 @@ export function choiceKey<T extends string>(value: unknown, choices: readonly T[
     : undefined;
 }
 
-function withoutEmpty<T extends Record<string, unknown>>(record: T): T {
+export function withoutEmpty<T extends Record<string, unknown>>(record: T): T {
   return Object.fromEntries(Object.entries(record).filter(([, value]) => value !== undefined)) as T;
 }
 
 const uuidPattern = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
-const monthPattern = /^\d{4}-(0[1-9]|1[0-2])$/;
-const datePattern = /^\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])$/;
-const categoryIdPattern = /^[0-9a-fA-F-]{36}$/;
 
 export const loginReasons = ["deleted", "reset", "signed-out"] as const;
 export type LoginReason = (typeof loginReasons)[number];
@@ -36,10 +33,6 @@ export const verifyStatuses = [
   "email-change-taken",
 ] as const;
 export type VerifyStatus = (typeof verifyStatuses)[number];
-export const plannerPeriods = ["month", "3m", "6m", "12m", "year", "all", "custom"] as const;
-export const transactionKinds = ["income", "expense", "savings", "debt_payment"] as const;
-export const habitShows = ["completed", "incomplete", "archived", "waiting"] as const;
-export const giftTabs = ["gifts", "people", "occasions", "ideas"] as const;
 
 export interface LoginSearch {
   redirect?: string;
@@ -76,60 +69,6 @@ export function privacySearch(raw: RawSearch): PrivacySearch {
     export: value && uuidPattern.test(value) ? value.toLowerCase() : undefined,
   });
 }
-
-export interface PlannerSearch {
-  p?: Exclude<(typeof plannerPeriods)[number], "month">;
-  m?: string;
-  from?: string;
-  to?: string;
-}
-export function plannerSearch(raw: RawSearch): PlannerSearch {
-  const chosen = choiceKey(raw.p, plannerPeriods);
-  const p = chosen === "month" ? undefined : chosen;
-  const month = textKey(raw.m);
-  const date = (value: unknown) => {
-    const text = textKey(value);
-    return text && datePattern.test(text) ? text : undefined;
-  };
-  return withoutEmpty({
-    p,
-    m: !p && month && monthPattern.test(month) ? month : undefined,
-    from: p === "custom" ? date(raw.from) : undefined,
-    to: p === "custom" ? date(raw.to) : undefined,
-  });
-}
-
-export interface TransactionsSearch extends PlannerSearch {
-  q?: string;
-  kind?: (typeof transactionKinds)[number];
-  category?: string;
-}
-export function transactionsSearch(raw: RawSearch): TransactionsSearch {
-  const category = textKey(raw.category, 36);
-  return withoutEmpty({
-    ...plannerSearch(raw),
-    q: textKey(raw.q, 120),
-    kind: choiceKey(raw.kind, transactionKinds),
-    category:
-      category === "none" || (category && categoryIdPattern.test(category)) ? category : undefined,
-  });
-}
-
-export const cornellSearch = (raw: RawSearch): { page?: string } =>
-  withoutEmpty({ page: textKey(raw.page) });
-export const habitSearch = (
-  raw: RawSearch,
-): { view?: "weekly-monthly"; show?: (typeof habitShows)[number] } =>
-  withoutEmpty({
-    view: choiceKey(raw.view, ["weekly-monthly"] as const),
-    show: choiceKey(raw.show, habitShows),
-  });
-export const winsSearch = (raw: RawSearch): { jar?: string } =>
-  withoutEmpty({ jar: textKey(raw.jar, 64) });
-export const giftsSearch = (raw: RawSearch): { tab?: (typeof giftTabs)[number] } =>
-  withoutEmpty({ tab: choiceKey(raw.tab, giftTabs) });
-export const topicSearch = (raw: RawSearch): { topic?: string } =>
-  withoutEmpty({ topic: textKey(raw.topic, 64) });
 
 /** Reads query keys as plain texts (no number or JSON guessing); a repeated key keeps its first value. */
 export function parseSearchText(search: string): RawSearch {

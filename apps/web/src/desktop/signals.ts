@@ -2,7 +2,9 @@
 // writes a key; every other window gets a storage event for it. The writing
 // window gets none, so it updates its own state directly before signalling.
 
-export type PingKey = "qm.pocket.ping" | "qm.todo.ping" | "qm.wins.ping" | "qm.study.ping.session";
+import type { ToolPingKey } from "../tools";
+
+export type PingKey = "qm.pocket.ping" | ToolPingKey;
 
 export const appendPingKey = "qm.study.ping.append";
 

@@ -1,6 +1,8 @@
 // The one error type of service calls, and how answers become one.
+import { toolErrorCodes, type ToolErrorCode } from "../../tools";
 
-export const knownErrorCodes = [
+// Codes of the app's own parts and of the transport; each tool declares its own.
+const appErrorCodes = [
   "validation_failed",
   "email_not_verified",
   "email_already_verified",
@@ -9,28 +11,7 @@ export const knownErrorCodes = [
   "id_conflict",
   "rate_limited",
   "export_already_running",
-  "entry_period_not_active",
-  "entry_value_out_of_range",
-  "goal_balance_negative",
-  "debt_overpaid",
-  "category_in_use",
   "sync_mutation_not_allowed",
-  "study_deleted",
-  "study_session_running",
-  "study_session_ended",
-  "study_notes_outdated",
-  "wins_deleted",
-  "wins_jar_full",
-  "wins_jar_closed",
-  "todo_deleted",
-  "todo_last_list",
-  "todo_focus_full",
-  "todo_steps_full",
-  "todo_time_without_day",
-  "todo_reminder_without_time",
-  "todo_day_out_of_range",
-  "todo_birthday_without_day",
-  "todo_focus_only_todos",
   "network_error",
   "unauthenticated",
   "forbidden",
@@ -46,7 +27,9 @@ export const knownErrorCodes = [
   "aborted",
 ] as const;
 
-export type ApiErrorCode = (typeof knownErrorCodes)[number];
+export type ApiErrorCode = (typeof appErrorCodes)[number] | ToolErrorCode;
+
+export const knownErrorCodes: readonly ApiErrorCode[] = [...appErrorCodes, ...toolErrorCodes];
 
 const knownCodeSet: ReadonlySet<string> = new Set(knownErrorCodes);
 

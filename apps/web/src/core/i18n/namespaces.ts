@@ -1,24 +1,26 @@
-export const namespaces = [
+import { tools, type ToolNamespace } from "../../tools";
+
+// The app's own namespaces; each tool brings its own through its declaration.
+const appNamespaces = [
   "about",
   "auth",
-  "budget",
-  "burn",
   "common",
   "dashboard",
   "errors",
-  "gifts",
-  "habits",
   "pocket",
   "redacted",
   "settings",
-  "study",
-  "studyLog",
   "support",
-  "todo",
-  "wins",
 ] as const;
 
-export type Namespace = (typeof namespaces)[number];
+export type Namespace = (typeof appNamespaces)[number] | ToolNamespace;
+
+const toolNamespaces = tools.flatMap((tool) => ("namespace" in tool ? [tool.namespace] : []));
+
+export const namespaces: readonly Namespace[] = [
+  ...appNamespaces,
+  ...toolNamespaces.map((namespace) => namespace.name),
+];
 
 export const defaultNamespace: Namespace = "common";
 
@@ -30,12 +32,7 @@ export const startNamespaces: readonly Namespace[] = [
   "settings",
   "support",
   "errors",
-  "habits",
-  "budget",
-  "study",
-  "wins",
-  "burn",
   "about",
   "pocket",
-  "gifts",
+  ...toolNamespaces.filter((namespace) => namespace.atStart).map((namespace) => namespace.name),
 ];

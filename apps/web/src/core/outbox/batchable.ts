@@ -1,15 +1,10 @@
+import { toolDeclarations } from "../../tools";
+
+// The app's own write paths; each tool declares its own.
 const batchRoots = [
-  "/habits",
-  "/finance",
   "/dashboard",
-  "/study",
-  "/study-log",
-  "/wins",
-  "/burn",
-  "/todo",
   "/pocket",
-  "/gifts",
-  "/cornell",
+  ...toolDeclarations.flatMap((tool) => tool.servicePaths),
 ];
 
 /** A service path as the client takes it: one leading slash, no versioned prefix. */

@@ -2,7 +2,8 @@ import { must } from "../outbox/must.testing";
 import { QueryClient } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
 import { mergeChangesIntoCache } from "./cacheMerge";
-import { isValidLayout, mergeRowsIntoList } from "./mergeRules";
+import { isValidLayout } from "../../dashboard/layout";
+import { mergeRowsIntoList } from "./mergeRules";
 
 const at = "2026-12-01T09:00:00Z";
 const later = "2026-12-01T10:00:00Z";
@@ -59,7 +60,7 @@ describe("list merge", () => {
     const other = cacheWith(["todo"], [{ id: "x", title: "old" }]);
     await mergeChangesIntoCache(queryClient, { habits: [{ id: "h", updated_at: at }] });
     await mergeChangesIntoCache(other.queryClient, {
-      todos: [{ id: "x", title: "new", updated_at: at }],
+      gift_ideas: [{ id: "x", title: "new", updated_at: at }],
     });
     expect(query().state.isInvalidated).toBe(true);
     expect(other.query().state).toMatchObject({
@@ -67,6 +68,16 @@ describe("list merge", () => {
       data: [{ id: "x", title: "old" }],
     });
   });
+
+  it.each(["todo_lists", "todos", "todo_steps", "todo_days"])(
+    "loads the to-do board again for a row of %s",
+    async (table) => {
+      const board = { today: "2026-12-01", lists: [], todos: [], steps: [], day: null };
+      const { queryClient, query } = cacheWith(["todo"], board);
+      await mergeChangesIntoCache(queryClient, { [table]: [{ id: "x", updated_at: at }] });
+      expect(query().state).toMatchObject({ isInvalidated: true, data: board });
+    },
+  );
 
   it("keeps the same list when nothing applies", () => {
     expect(mergeRowsIntoList([{ id: 1 }], [])).toEqual({ kind: "merged", data: [{ id: 1 }] });

@@ -1,0 +1,25 @@
+// Every tool of the app. A new tool adds one line here; the router, the page
+// frame, the translations, batching, the change feed, the error codes, the
+// pings and the floating windows read this list.
+import type { ToolDeclaration } from "./declaration";
+import { habitTrackerTool } from "./habit-tracker/tool";
+import { todoTool } from "./todo/tool";
+import { upcomingTools } from "./upcoming";
+
+export const tools = [todoTool, habitTrackerTool, ...upcomingTools] as const;
+
+type Tool = (typeof tools)[number];
+
+export type ToolPageKey = Tool["page"]["key"];
+export type ToolErrorCode = Tool["errorCodes"][number];
+export type ToolPingKey = Extract<Tool, { ping: string }>["ping"];
+export type ToolNamespace = Extract<Tool, { namespace: object }>["namespace"]["name"];
+
+/** The same list, read as plain declarations. */
+export const toolDeclarations: readonly ToolDeclaration[] = tools;
+
+export const toolErrorCodes: readonly ToolErrorCode[] = tools.flatMap((tool) => tool.errorCodes);
+
+export const toolPingKeys: readonly ToolPingKey[] = tools.flatMap((tool) =>
+  "ping" in tool ? [tool.ping] : [],
+);
