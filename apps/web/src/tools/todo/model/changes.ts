@@ -77,6 +77,9 @@ export function applyUpdate(
       if (todo.id !== id) return todo;
       const { completed, ...fields } = changes;
       const next: Todo = { ...todo, ...fields };
+      // The service stores the title without its outer spaces and a blank note as none.
+      if (changes.title !== undefined) next.title = changes.title.trim();
+      if (changes.note !== undefined && !changes.note?.trim()) next.note = null;
       if (changes.due_date === null) next.due_time = null;
       if (next.due_time === null) next.remind_before = null;
       if (completed === true) next.completed_at = todo.completed_at ?? now;

@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { applyCreate, applyDelete, applyUpdate } from "./changes";
+import rules from "../../../../../../testdata/todo-rules.json";
+import { applyCreate, applyDelete, applyUpdate, noteLimit, titleLimit } from "./changes";
+import type { TodoChanges } from "./changes";
 import { dayHeading, dueLabel } from "./labels";
 import type { LabelWords } from "./labels";
 import {
@@ -250,4 +252,21 @@ describe("the local change of a queued write", () => {
     expect(next.steps.map((step) => step.id)).toEqual(["s2"]);
     expect(next.day).toEqual({ energy: null });
   });
+});
+
+// The same table the service's tests read: a queued change shows what the
+// service will store.
+describe("the to-do rules shared with the service", () => {
+  it("has the service's limits", () => {
+    expect({ title: titleLimit, note: noteLimit }).toEqual(rules.limits);
+  });
+
+  it.each(rules.apply)(
+    "a queued change: $name",
+    ({ todo: fields, changes, now, expect: after }) => {
+      const before = board([todo("a", { due_date: null, ...(fields as Partial<Todo>) })]);
+      const changed = applyUpdate(before, "a", changes as TodoChanges, now).todos[0];
+      expect(changed).toMatchObject(after);
+    },
+  );
 });
