@@ -9,13 +9,12 @@ import {
   combinedStatus,
   createViewBuilder,
   entriesRange,
-  fetchEntries,
-  fetchHabitList,
   habitQueryKeys,
   splitViews,
   type CombinedStatus,
 } from "./model/reads";
 import type { HabitView } from "./model/projection";
+import { fetchEntries, fetchHabitList } from "./api";
 import { createHabitWrites, type HabitNotice, type HabitWrites } from "./writes";
 
 // Thin adapters between the pure model and the query cache.

@@ -9,7 +9,8 @@ import { createAppSyncHandlers, type SyncToast } from "../../../core/sync/appHan
 import { createAppQueryClient } from "../../../core/sync/queryClient";
 import { outbox, setSyncHandlers, startSync, submitMutation } from "../../../core/sync/sync";
 import { localDateOfInstant } from "../../../core/time/localDate";
-import { fetchHabitList, habitQueryKeys } from "./reads";
+import { fetchHabitList } from "../api";
+import { habitQueryKeys } from "./reads";
 import type { HabitRecord } from "./records";
 import { createHabitWrites, type HabitNotice } from "../writes";
 import type { CreateHabitInput } from "./writes";

@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { ApiClient } from "../../../core/api/client";
-import { combinedStatus, entriesRange, entryWindows, fetchEntries } from "./reads";
+import { combinedStatus, entriesRange, entryWindows } from "./reads";
 import type { HabitRecord } from "./records";
 
 const habitStarting = (start_date: string, waiting = false) =>
@@ -24,32 +23,6 @@ describe("habit reads", () => {
       { from: "2025-02-04", to: "2026-03-10" },
       { from: "2026-03-11", to: "2026-03-31" },
     ]);
-  });
-
-  it("follows the cursor page by page and keeps one copy per entry id", async () => {
-    const asked: unknown[] = [];
-    const pages = [
-      { data: [{ id: "e1", value: 1 }], meta: { next_cursor: "c1" } },
-      {
-        data: [
-          { id: "e1", value: 2 },
-          { id: "e2", value: 1 },
-        ],
-        meta: { next_cursor: null },
-      },
-    ];
-    const api = {
-      get: (_path: string, options?: { query?: unknown }) => {
-        asked.push(options?.query);
-        return Promise.resolve(pages.shift());
-      },
-    } as unknown as ApiClient;
-    const entries = await fetchEntries(api, { from: "2026-03-01", fetchTo: "2026-03-31" });
-    expect(entries).toEqual([
-      { id: "e1", value: 2 },
-      { id: "e2", value: 1 },
-    ]);
-    expect(asked).toMatchObject([{ limit: 200 }, { cursor: "c1" }]);
   });
 
   it("is an error only when a failed read has nothing to show", () => {

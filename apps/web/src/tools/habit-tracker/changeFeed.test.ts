@@ -3,11 +3,16 @@
 // records can take them, loaded again where they cannot.
 import { QueryObserver, type QueryKey } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
-import { createAppSyncHandlers } from "../../../core/sync/appHandlers";
-import type { ChangesByTable } from "../../../core/sync/feed";
-import { createAppQueryClient } from "../../../core/sync/queryClient";
-import { habitQueryKeys } from "./reads";
-import type { ArchivePeriodRecord, EntryRecord, HabitRecord, ScheduleRecord } from "./records";
+import { createAppSyncHandlers } from "../../core/sync/appHandlers";
+import type { ChangesByTable } from "../../core/sync/feed";
+import { createAppQueryClient } from "../../core/sync/queryClient";
+import { habitQueryKeys } from "./model/reads";
+import type {
+  ArchivePeriodRecord,
+  EntryRecord,
+  HabitRecord,
+  ScheduleRecord,
+} from "./model/records";
 
 const at = "2026-03-10T08:00:00.000Z";
 const later = "2026-03-10T09:30:00.000Z";
