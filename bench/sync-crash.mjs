@@ -1,84 +1,35 @@
 // Fault test: the service is killed (SIGKILL) while it applies a batch of
 // mutations, then started again on the same database; the device sends the
-// same batch again until it is answered. Afterwards every mutation must be
-// applied exactly once: no to-do missing, none written twice (a second
-// application would move its updated_at past its created_at).
+// same batch again until it is answered. Every mutation must be applied
+// exactly once: a to-do already on the board after the restart must be
+// answered as a replay, one not there must be applied by the retry, and at the
+// end no to-do is missing.
 //
 // Usage: node bench/sync-crash.mjs [rounds] [service binary]
-import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { BenchService, sleep, uuid } from "./lib/service.mjs";
 
 const rounds = Number(process.argv[2] ?? 50);
 const binary = process.argv[3] ?? "build/apps/service/quillmoor-service";
-const port = 8798;
-const base = `http://127.0.0.1:${port}`;
 const dataDir = mkdtempSync(join(tmpdir(), "qm-crash-"));
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-let service;
-async function start() {
-  service = spawn(
-    binary,
-    ["--listen", `127.0.0.1:${port}`, "--data-dir", dataDir, "--log-level", "error"],
-    { stdio: "ignore" },
-  );
-  for (let i = 0; i < 200; i++) {
-    try {
-      if ((await fetch(`${base}/api/v1/health`)).ok) return;
-    } catch {
-      // not up yet
-    }
-    await sleep(25);
-  }
-  throw new Error("the service did not start");
-}
-async function kill() {
-  const exited = new Promise((resolve) => service.once("exit", resolve));
-  service.kill("SIGKILL");
-  await exited;
-}
-
-async function signUp() {
-  const csrf = await fetch(`${base}/sanctum/csrf-cookie`);
-  const cookies = csrf.headers.getSetCookie().map((c) => c.split(";")[0]);
-  const xsrf = cookies.find((c) => c.startsWith("XSRF-TOKEN=")).slice("XSRF-TOKEN=".length);
-  const password = "crash test password";
-  const register = await fetch(`${base}/api/v1/auth/register`, {
-    method: "POST",
-    headers: {
-      "Content-Type": "application/json",
-      Cookie: cookies.join("; "),
-      "X-XSRF-TOKEN": xsrf,
-    },
-    body: JSON.stringify({
-      email: "crash@example.test",
-      password,
-      password_confirmation: password,
-      locale: "en",
-      timezone: "UTC",
-      accept_terms: true,
-    }),
-  });
-  if (register.status !== 201) throw new Error(`register: ${register.status}`);
-  const token = await fetch(`${base}/api/v1/auth/token`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email: "crash@example.test", password, device_name: "crash test" }),
-  });
-  return (await token.json()).data.token;
-}
-
-function uuid(n) {
-  return `0190f4a2-7c1e-7a3b-9c4d-${String(n).padStart(12, "0")}`;
-}
+const service = new BenchService(binary, 8798, dataDir);
+const base = service.base;
+const start = () => service.start();
+const kill = () => service.kill();
 
 await start();
-const token = await signUp();
+const token = await service.signUp("crash@example.test");
 const headers = { "Content-Type": "application/json", Authorization: `Bearer ${token}` };
 let crashes = 0;
 let replayedBatches = 0;
+let duplicated = 0;
+let unapplied = 0;
+const boardIds = async () => {
+  const board = (await (await fetch(`${base}/api/v1/todo`, { headers })).json()).data;
+  return new Set(board.todos.map((t) => t.id));
+};
 
 for (let round = 0; round < rounds; round++) {
   const mutations = [];
@@ -102,22 +53,27 @@ for (let round = 0; round < rounds; round++) {
   crashes++;
   await first;
   await start();
+  const before = await boardIds();
   for (;;) {
     const res = await fetch(`${base}/api/v1/sync/mutations`, { method: "POST", headers, body });
     if (res.ok) {
       const results = (await res.json()).data;
       if (results.some((r) => r.outcome !== "applied")) throw new Error("a mutation was refused");
       if (results.every((r) => r.replayed)) replayedBatches++;
+      results.forEach((r, i) => {
+        const there = before.has(uuid(round * 100 + i));
+        // Applied before the crash and then again, or answered from memory but never applied.
+        if (there && !r.replayed) duplicated++;
+        if (!there && r.replayed) unapplied++;
+      });
       break;
     }
   }
 }
 
-const board = (await (await fetch(`${base}/api/v1/todo`, { headers })).json()).data;
-const ids = new Set(board.todos.map((t) => t.id));
-let lost = 0;
+const ids = await boardIds();
+let lost = unapplied;
 for (let n = 0; n < rounds * 100; n++) if (!ids.has(uuid(n))) lost++;
-const duplicated = board.todos.filter((t) => t.updated_at !== t.created_at).length;
 console.log(
   `rounds ${rounds}, crashes ${crashes}, batches already applied before the crash ${replayedBatches}, ` +
     `mutations ${rounds * 100}: lost ${lost}, duplicated ${duplicated}`,
