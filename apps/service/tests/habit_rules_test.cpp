@@ -176,6 +176,41 @@ TEST(HabitRules, ChecksTicksAsTheAppDoesAndDailyTicksOnTrackedDays) {
   }
 }
 
+// The calendar's ends: the walk over a period's days stops at its last day,
+// even where the next day would be a year the service does not accept.
+TEST(HabitRules, ResolvesThePeriodsAtTheEndsOfTheCalendar) {
+  struct Case {
+    const char* frequency;
+    const char* type;
+    const char* start;
+    const char* end;
+    int length;
+  } cases[] = {
+      {"daily", "day", "9999-12-31", "9999-12-31", 1},
+      {"weekly", "month_week", "9999-12-29", "9999-12-31", 3},
+      {"monthly", "month", "9999-12-01", "9999-12-31", 31},
+      {"daily", "day", "0001-01-01", "0001-01-01", 1},
+      {"weekly", "month_week", "0001-01-01", "0001-01-07", 7},
+      {"monthly", "month", "0001-01-01", "0001-01-31", 31},
+  };
+  for (const auto& c : cases) {
+    HabitRules h;
+    h.start_date = "0001-01-01";
+    h.schedules.push_back({c.frequency, 3, "0001-01-01"});
+    const auto p = resolve_period(h, c.type, c.start);
+    ASSERT_TRUE(p) << c.start;
+    EXPECT_EQ(p->end, c.end) << c.start;
+    EXPECT_EQ(p->length, c.length) << c.start;
+    EXPECT_EQ(p->owned_days.size(), static_cast<std::size_t>(c.length)) << c.start;
+    EXPECT_EQ(p->owned_days.back(), c.end) << c.start;
+    EXPECT_EQ(check_tick(h, c.type, c.start, 1).code, "") << c.start;
+  }
+  const auto weeks = weeks_of_month("9999-12");
+  ASSERT_EQ(weeks.size(), 5u);
+  EXPECT_EQ(weeks.back().end, "9999-12-31");
+  EXPECT_EQ(weeks.back().length, 3);
+}
+
 TEST(HabitRules, EndsOpenArchivePeriodsAndDropsSameDayOnes) {
   for (const auto& c : group("restore")) {
     std::vector<ArchiveSpan> periods;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 
 #include "support/accounts.hpp"
 #include "support/service_process.hpp"
+#include "util/clock.hpp"
 
 namespace qm::test {
 namespace {
@@ -95,6 +97,8 @@ TEST_F(HabitsTest, CreatesHabitsWithSchedulesAndKeepsTheirOrder) {
        "name"},
       {"/habits/" + test_uuid(3), {{"name", "Run"}, {"start_date", "2026-02-30"}}, "start_date"},
       {"/habits/" + test_uuid(3), {{"start_date", "2026-03-01"}}, "name"},
+      {"/habits/" + test_uuid(1), {{"icon", "<script>"}}, "icon"},
+      {"/habits/" + test_uuid(1), {{"icon", "Book"}}, "icon"},
       {"/habits/" + test_uuid(1) + "/schedules/" + test_uuid(4),
        {{"frequency", "weekly"}, {"target", 100}, {"effective_from", "2026-04-01"}},
        "target"},
@@ -274,9 +278,68 @@ TEST_F(HabitsTest, PagesEntriesAndDeletesReachTheFeedAsTombstones) {
   EXPECT_EQ(feed.at("habit_entries").as_array().size(), 5u);
 }
 
+// The calendar's ends: each tick is answered (refused as out of reach, the
+// year 9999 being far from today), and the service keeps serving afterwards.
+TEST_F(HabitsTest, AnswersTicksAtTheEndsOfTheCalendar) {
+  Device ada(service, "ada@example.test");
+  ada.habit(1, "Read", "0001-01-01", "daily");
+  ada.habit(2, "Swim", "0001-01-01", "weekly", 3);
+  ada.habit(3, "Save", "0001-01-01", "monthly", 2);
+  struct Case {
+    int habit;
+    const char* type;
+    const char* start;
+    const char* code;
+  } cases[] = {
+      {1, "day", "9999-12-31", "entry_period_not_active"},
+      {2, "month_week", "9999-12-29", "entry_period_not_active"},
+      {3, "month", "9999-12-01", "entry_period_not_active"},
+      {1, "day", "0001-01-01", "entry_period_not_active"},
+      {2, "month_week", "0001-01-29", "entry_period_not_active"},
+      {3, "month", "0001-01-01", "entry_period_not_active"},
+      {1, "day", "9999-12-32", "entry_period_invalid"},
+      {1, "day", "10000-01-01", "entry_period_invalid"},
+      {1, "day", "0000-12-31", "entry_period_invalid"},
+  };
+  for (const auto& c : cases) {
+    auto r = ada.tick(c.habit, c.type, c.start, 1);
+    EXPECT_EQ(r.status, 422u) << c.type << " " << c.start << " " << r.body;
+    EXPECT_EQ(r.code(), c.code) << c.type << " " << c.start;
+  }
+  // Days within reach of today still count.
+  auto today = ada.get("/todo").json().at("data").at("today").as_string();
+  EXPECT_EQ(ada.tick(1, "day", std::string(today), 1).status, 200u);
+  EXPECT_EQ(service.stop(), 0);
+}
+
+// Orders stay within the whole numbers the app can hold, and the next one
+// never overflows; unknown keys and fields of other records are told apart.
+TEST_F(HabitsTest, KeepsOrdersWithinTheAppsNumbers) {
+  Device ada(service, "ada@example.test");
+  ada.habit(1, "Read", "2026-03-01", "daily");
+  const std::int64_t safe = 9007199254740991;  // 2^53 - 1
+  struct Case {
+    json::value sort_order;
+    unsigned status;
+  } cases[] = {
+      {safe + 1, 422}, {INT64_MAX, 422},
+      {-1, 422},       {json::value(std::uint64_t{18446744073709551615u}), 422},
+      {safe, 200},
+  };
+  for (const auto& c : cases) {
+    auto r =
+        ada.send("PUT", "/habits/order",
+                 json::array{json::object{{"id", test_uuid(1)}, {"sort_order", c.sort_order}}});
+    EXPECT_EQ(r.status, c.status) << json::serialize(c.sort_order) << r.body;
+  }
+  // The next habit comes after the largest order without wrapping round.
+  ada.habit(2, "Swim", "2026-03-01", "daily");
+  for (const auto& h : ada.habits()) EXPECT_EQ(h.at("sort_order").as_int64(), safe);
+}
+
 TEST_F(HabitsTest, HabitWritesTravelInTheMutationBatch) {
   Device ada(service, "ada@example.test");
-  const json::array batch{
+  json::array batch{
       mutation("m-1", "PUT", "/habits/" + test_uuid(1),
                json::object{{"name", "Read"}, {"icon", nullptr}, {"start_date", "2026-03-01"}}),
       mutation(
@@ -284,7 +347,12 @@ TEST_F(HabitsTest, HabitWritesTravelInTheMutationBatch) {
           json::object{{"frequency", "weekly"}, {"target", 2}, {"effective_from", "2026-03-01"}}),
       mutation("m-3", "PUT", "/habits/" + test_uuid(1) + "/entries/month_week/2026-03-01",
                json::object{{"id", test_uuid(3)}, {"value", 3}}),
+      mutation("m-4", "PUT", "/habits/" + test_uuid(1) + "/entries/month_week/2026-03-08",
+               json::object{{"id", test_uuid(4)}, {"value", 2}}),
   };
+  // Made on the device a few hours ago: the records keep that time.
+  const auto made = util::format_utc(util::now() - std::chrono::hours(5));
+  for (auto& m : batch) m.as_object()["client_time"] = made;
   auto r = ada.send("POST", "/sync/mutations", json::object{{"mutations", batch}});
   ASSERT_EQ(r.status, 200u) << r.body;
   const auto answer = r.json();
@@ -292,6 +360,9 @@ TEST_F(HabitsTest, HabitWritesTravelInTheMutationBatch) {
   EXPECT_EQ(results.at(0).at("outcome").as_string(), "applied");
   EXPECT_EQ(results.at(1).at("outcome").as_string(), "applied");
   EXPECT_EQ(results.at(2).at("outcome").as_string(), "rejected");
+  EXPECT_EQ(results.at(3).at("outcome").as_string(), "applied");
+  EXPECT_EQ(results.at(3).at("body").at("data").at("created_at").as_string(), made);
+  EXPECT_EQ(ada.habits().at(0).at("created_at").as_string(), made);
   EXPECT_EQ(ada.habits().at(0).at("schedules").as_array().size(), 1u);
 }
 

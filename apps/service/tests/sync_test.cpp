@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include "support/accounts.hpp"
 #include "support/service_process.hpp"
+#include "util/clock.hpp"
 
 namespace qm::test {
 namespace {
@@ -83,17 +86,228 @@ TEST_F(SyncTest, ABatchAppliesEachEntryOnItsOwn) {
   EXPECT_FALSE(todos[0].at("completed_at").is_null());
   EXPECT_EQ(todos[1].at("position").as_int64(), 1);
   EXPECT_EQ(ada.get("/api/v1/me").json().at("data").at("theme").as_string(), "mauve");
+}
 
-  // A malformed entry or an oversized batch refuses the whole request.
+TEST_F(SyncTest, AMalformedEntryIsRefusedAloneAndTheRestApply) {
+  Device ada(service, "ada@example.test");
+  auto put = [](int n) {
+    return mutation("ok-" + std::to_string(n), "PUT", "/todo/todos/" + test_uuid(n),
+                    json::object{{"title", "Row " + std::to_string(n)}});
+  };
+  auto without = [&](int n, const char* key) {
+    auto m = put(n);
+    m["mutation_id"] = "bad-" + std::to_string(n);
+    m.erase(key);
+    return m;
+  };
+  auto with = [&](int n, const char* key, const std::string& v) {
+    auto m = put(n);
+    m["mutation_id"] = "bad-" + std::to_string(n);
+    m[key] = v;
+    return m;
+  };
+  struct Case {
+    json::value entry;
+    std::string id;     // the id the result echoes
+    std::string field;  // the field the refusal names
+  };
+  const std::vector<Case> cases = {
+      {with(2, "method", "put"), "bad-2", "method"},
+      {without(3, "client_time"), "bad-3", "client_time"},
+      {with(4, "client_time", "yesterday"), "bad-4", "client_time"},
+      {with(5, "path", "/todo/todos/" + std::string(2048, 'x')), "bad-5", "path"},
+      {without(6, "mutation_id"), "", "mutation_id"},
+      {with(7, "mutation_id", std::string(129, 'k')), std::string(129, 'k'), "mutation_id"},
+      {with(8, "path", "/todo/todos/%zz"), "bad-8", "path"},
+      {json::value("not an entry"), "", "mutation"},
+  };
+  json::array batch{put(1)};
+  for (const auto& c : cases) batch.push_back(c.entry);
+  batch.push_back(put(9));
+  auto res = ada.batch(batch);
+  ASSERT_EQ(res.status, 200u) << res.body;
+  const auto results = res.json().at("data").as_array();
+  ASSERT_EQ(results.size(), cases.size() + 2);
+  EXPECT_EQ(results.front().at("outcome").as_string(), "applied");
+  EXPECT_EQ(results.back().at("outcome").as_string(), "applied");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& r = results[i + 1].as_object();
+    EXPECT_EQ(r.at("outcome").as_string(), "rejected") << cases[i].field;
+    EXPECT_EQ(r.at("status").as_int64(), 422) << cases[i].field;
+    EXPECT_EQ(r.at("mutation_id").as_string(), cases[i].id) << cases[i].field;
+    EXPECT_EQ(r.at("body").at("code").as_string(), "validation_failed") << cases[i].field;
+    EXPECT_TRUE(r.at("body").at("errors").as_object().contains(cases[i].field)) << r;
+  }
+  EXPECT_EQ(ada.todos().size(), 2u);
+
+  // Only a body that is no batch at all, or too big a one, fails as a whole.
   json::array big;
   for (int i = 0; i < 101; ++i)
     big.push_back(mutation("x" + std::to_string(i), "DELETE", "/todo/todos/" + test_uuid(i)));
-  EXPECT_EQ(ada.batch(big).status, 422u);
-  auto malformed =
-      ada.batch({mutation("ok", "PUT", "/todo/todos/" + test_uuid(9), json::object{{"title", "x"}}),
-                 json::object{{"method", "GET"}, {"path", 5}}});
-  EXPECT_EQ(malformed.status, 422u);
+  const std::pair<json::value, unsigned> wholes[] = {
+      {json::object{{"mutations", big}}, 422},
+      {json::object{{"mutations", 5}}, 422},
+      {json::object{}, 422},
+      {json::array{}, 400},  // not even an object, as for every route
+  };
+  for (const auto& [body, status] : wholes) {
+    auto whole = ada.send("POST", "/api/v1/sync/mutations", body);
+    EXPECT_EQ(whole.status, status) << json::serialize(body).substr(0, 80);
+  }
   EXPECT_EQ(ada.todos().size(), 2u);
+}
+
+// The same mutation id, whatever the letter case, the spelling of the path or
+// the way it travels, is applied once; both ways answer alike.
+TEST_F(SyncTest, AMutationIdIsAppliedOnceWhateverItsSpellingOrRoute) {
+  Device ada(service, "ada@example.test");
+  const auto id = test_uuid(1);
+  const auto path = "/todo/todos/" + id;
+  const json::object create{{"title", "Water the plants"}};
+  auto first = ada.send("PUT", "/api/v1" + path, create, "0190F4A2-AAAA-7000-8000-00000000000A");
+  ASSERT_EQ(first.status, 200u) << first.body;
+
+  struct Case {
+    const char* how;
+    std::string key;
+    std::string method;
+    std::string target;  // whole target for a direct call, entry path for a batch
+    bool batch;
+    unsigned status;
+    const char* code;
+  };
+  const auto same = std::string("0190f4a2-aaaa-7000-8000-00000000000a");
+  const std::vector<Case> cases = {
+      {"lower-case key", same, "PUT", "/api/v1" + path, false, 200, ""},
+      {"doubled slashes", same, "PUT", "//api/v1//todo/todos/" + id + "/", false, 200, ""},
+      {"escaped letters", same, "PUT", "/api/v1/%74odo/todos/" + id, false, 200, ""},
+      {"in a batch", same, "PUT", path, true, 200, ""},
+      {"batch, other spelling", same, "PUT", "api/v1//todo/todos/" + id + "/", true, 200, ""},
+      {"another change, direct", same, "DELETE", "/api/v1" + path, false, 422,
+       "idempotency_key_reused"},
+      {"another change, batch", same, "DELETE", path, true, 422, "idempotency_key_reused"},
+  };
+  for (const auto& c : cases) {
+    if (c.batch) {
+      auto res = ada.batch({mutation(c.key, c.method, c.target, create)});
+      ASSERT_EQ(res.status, 200u) << c.how << res.body;
+      const auto result = res.json().at("data").at(0).as_object();
+      EXPECT_EQ(result.at("status").as_int64(), c.status) << c.how;
+      EXPECT_EQ(result.at("outcome").as_string(), c.status < 300 ? "applied" : "rejected") << c.how;
+      if (c.status < 300) {
+        EXPECT_TRUE(result.at("replayed").as_bool()) << c.how;
+        EXPECT_EQ(json::serialize(result.at("body")), first.body) << c.how;
+      } else {
+        EXPECT_EQ(result.at("body").at("code").as_string(), c.code) << c.how;
+      }
+    } else {
+      auto direct = ada.send(c.method, c.target, create, c.key);
+      EXPECT_EQ(direct.status, c.status) << c.how << direct.body;
+      EXPECT_EQ(direct.code(), c.code) << c.how;
+      if (c.status < 300) {
+        EXPECT_EQ(direct.header("idempotent-replayed"), "true") << c.how;
+        EXPECT_EQ(direct.body, first.body) << c.how;
+      }
+    }
+  }
+  EXPECT_EQ(ada.todos().size(), 1u);
+
+  // A first write through a doubled slash is kept too: its repeat is a replay.
+  auto odd = ada.send("PUT", "//api/v1/todo/todos/" + test_uuid(2), create, "k-odd");
+  ASSERT_EQ(odd.status, 200u) << odd.body;
+  EXPECT_EQ(ada.send("PATCH", "/api/v1/todo/todos/" + test_uuid(2),
+                     json::object{{"title", "Changed"}}, "k-odd")
+                .code(),
+            "idempotency_key_reused");
+  EXPECT_EQ(ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(2), create, "K-ODD")
+                .header("idempotent-replayed"),
+            "true");
+}
+
+// A repeated board write answers the board as it stands, not a kept copy, so
+// the replay store holds no board at all.
+TEST_F(SyncTest, ARepeatedBoardWriteAnswersTheCurrentBoard) {
+  Device ada(service, "ada@example.test");
+  auto first = ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(1),
+                        json::object{{"title", "First"}}, "k-1");
+  ASSERT_EQ(first.status, 200u);
+  ASSERT_EQ(ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(2), json::object{{"title", "Second"}})
+                .status,
+            200u);
+  auto direct = ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(1),
+                         json::object{{"title", "First"}}, "k-1");
+  EXPECT_EQ(direct.header("idempotent-replayed"), "true");
+  EXPECT_EQ(direct.json().at("data").at("todos").as_array().size(), 2u);
+  auto batch = ada.batch(
+      {mutation("k-1", "PUT", "/todo/todos/" + test_uuid(1), json::object{{"title", "First"}})});
+  EXPECT_EQ(json::serialize(batch.json().at("data").at(0).at("body")), direct.body);
+  EXPECT_EQ(ada.todos().size(), 2u);
+
+  // A refusal is kept as it was answered.
+  auto refused =
+      ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(3), json::object{{"title", ""}}, "k-2");
+  EXPECT_EQ(refused.status, 422u);
+  EXPECT_EQ(
+      ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(3), json::object{{"title", ""}}, "k-2")
+          .body,
+      refused.body);
+}
+
+// A change queued on the device keeps the time it was made as the time of
+// what it records; a direct call and a time in the future take the service's.
+TEST_F(SyncTest, AQueuedChangeKeepsTheTimeItWasMade) {
+  Device ada(service, "ada@example.test");
+  using namespace std::chrono;
+  const auto now = util::now();
+  const auto iso = [](util::Instant t) { return util::format_utc(t); };
+  const auto yesterday = iso(now - hours(20));
+  struct Case {
+    const char* how;
+    std::optional<std::string> client_time;  // nullopt: a direct call
+    bool keeps;                              // the stored time is client_time
+  };
+  const std::vector<Case> cases = {
+      {"yesterday", yesterday, true},
+      {"a week ago", iso(now - days(7)), true},
+      {"tomorrow", iso(now + hours(24)), false},
+      {"two months ago", iso(now - days(60)), false},
+      {"direct", std::nullopt, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    ++n;
+    const auto before = iso(util::now());
+    const auto path = "/todo/todos/" + test_uuid(n);
+    const json::object body{{"title", c.how}};
+    if (c.client_time) {
+      auto create = mutation("c-" + std::to_string(n), "PUT", path, body);
+      auto tick =
+          mutation("t-" + std::to_string(n), "PATCH", path, json::object{{"completed", true}});
+      create["client_time"] = *c.client_time;
+      tick["client_time"] = *c.client_time;
+      auto res = ada.batch({create, tick});
+      ASSERT_EQ(res.json().at("data").at(1).at("outcome").as_string(), "applied") << res.body;
+    } else {
+      ASSERT_EQ(ada.send("PUT", "/api/v1" + path, body).status, 200u);
+      ASSERT_EQ(ada.send("PATCH", "/api/v1" + path, json::object{{"completed", true}}).status,
+                200u);
+    }
+    const auto after = iso(util::now());
+    for (const auto& t : ada.todos()) {
+      if (t.at("id").as_string() != test_uuid(n)) continue;
+      for (const char* field : {"completed_at", "created_at"}) {
+        const std::string at(t.at(field).as_string());
+        if (c.keeps) {
+          EXPECT_EQ(at, *c.client_time) << c.how << " " << field;
+        } else {
+          EXPECT_GE(at, before) << c.how << " " << field;
+          EXPECT_LE(at, after) << c.how << " " << field;
+        }
+      }
+      // The change itself is stamped by the service's clock all the same.
+      EXPECT_GE(std::string(t.at("updated_at").as_string()), before) << c.how;
+    }
+  }
 }
 
 TEST_F(SyncTest, AccountsNeverSeeOrTouchEachOthersRows) {
@@ -184,6 +398,8 @@ TEST_F(SyncTest, TodoWritesKeepTheBoardsRules) {
                                   {"remind_before", 15}})
                 .status,
             200u);
+  const json::object link{
+      {"task_id", test_uuid(50)}, {"topic_id", test_uuid(51)}, {"topic_name", "Algebra"}};
   struct Case {
     const char* method;
     json::object body;
@@ -201,6 +417,20 @@ TEST_F(SyncTest, TodoWritesKeepTheBoardsRules) {
       {"PATCH", {{"kind", "birthday"}}, 422, "todo_birthday_without_day"},
       {"PATCH", {{"list_id", "nope"}}, 422, "validation_failed"},
       {"PATCH", {{"colour", "red"}}, 422, "validation_failed"},
+      {"PATCH", {{"position", std::int64_t{9007199254740992}}}, 422, "validation_failed"},
+      {"PATCH", {{"study", {{"task_id", "x"}}}}, 422, "validation_failed"},
+      {"PATCH",
+       {{"study", {{"task_id", test_uuid(50)}, {"topic_id", test_uuid(51)}}}},
+       422,
+       "validation_failed"},
+      // The record's other fields, sent back as read, are no reason to refuse.
+      {"PATCH",
+       {{"study", link},
+        {"position", std::int64_t{9007199254740991}},
+        {"created_at", "2026-01-01T00:00:00.000Z"},
+        {"completed_at", nullptr}},
+       200,
+       ""},
       {"PATCH", {{"completed", true}}, 200, ""},
   };
   for (const auto& c : cases) {
@@ -213,6 +443,17 @@ TEST_F(SyncTest, TodoWritesKeepTheBoardsRules) {
   EXPECT_TRUE(todo.at("due_time").is_null());
   EXPECT_TRUE(todo.at("remind_before").is_null());
   EXPECT_FALSE(todo.at("completed_at").is_null());
+  EXPECT_EQ(todo.at("study"), link);
+  EXPECT_EQ(todo.at("position").as_int64(), 9007199254740991);
+  EXPECT_NE(todo.at("created_at").as_string(), "2026-01-01T00:00:00.000Z");
+  // The link is in the feed's row too, and null unlinks.
+  auto feed = ada.get("/api/v1/sync/changes?since=2000-01-01T00:00:00Z").json();
+  EXPECT_EQ(feed.at("data").at("todos").at(0).at("study"), link);
+  ASSERT_EQ(
+      ada.send("PATCH", "/api/v1/todo/todos/" + test_uuid(1), json::object{{"study", nullptr}})
+          .status,
+      200u);
+  EXPECT_TRUE(ada.todos().at(0).at("study").is_null());
 
   EXPECT_EQ(ada.send("PATCH", "/api/v1/todo/todos/" + test_uuid(99), json::object{}).status, 404u);
   EXPECT_EQ(ada.send("PATCH", "/api/v1/todo/todos/not-a-uuid", json::object{}).status, 404u);

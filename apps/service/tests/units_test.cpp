@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "config/options.hpp"
 #include "http/router.hpp"
 #include "http/url.hpp"
+#include "sync/clock.hpp"
 #include "util/clock.hpp"
+#include "util/dates.hpp"
 
 namespace qm {
 namespace {
@@ -24,6 +28,64 @@ TEST(Url, PercentDecoding) {
   EXPECT_EQ(q["b"], "x y");
   EXPECT_EQ(q["c"], "");
   EXPECT_EQ(q.count(""), 0u);
+}
+
+TEST(Url, NormalisesPathsToOneSpelling) {
+  struct Case {
+    const char* in;
+    std::optional<std::string> out;
+  } cases[] = {
+      {"/api/v1/todo/todos/x", "/api/v1/todo/todos/x"},
+      {"//api/v1//todo/todos/x/", "/api/v1/todo/todos/x"},
+      {"/%61pi/v1/todo/todos/%78", "/api/v1/todo/todos/x"},
+      {"/api/v1/todo/todos/a%2fb", "/api/v1/todo/todos/a%2Fb"},
+      {"/api/v1/a%3Fb%23c%25d", "/api/v1/a%3Fb%23c%25d"},
+      {"/a b/%C3%A4", "/a b/\xC3\xA4"},
+      {"", "/"},
+      {"///", "/"},
+      {"/api/%zz", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto once = http::normalize_path(c.in);
+    EXPECT_EQ(once, c.out) << c.in;
+    // A second pass changes nothing, so a stored path compares equal to a new one.
+    if (once) {
+      EXPECT_EQ(http::normalize_path(*once), once) << c.in;
+    }
+  }
+}
+
+TEST(Dates, StayInsideTheAcceptedYears) {
+  using util::add_days;
+  EXPECT_EQ(add_days(std::string("9999-12-31"), 1), "9999-12-31");
+  EXPECT_EQ(add_days(std::string("9999-12-29"), 6), "9999-12-31");
+  EXPECT_EQ(add_days(std::string("0001-01-01"), -1), "0001-01-01");
+  EXPECT_EQ(add_days(std::string("2024-02-28"), 1), "2024-02-29");
+  EXPECT_EQ(add_days(std::string("2026-01-01"), std::numeric_limits<long>::max()), "9999-12-31");
+  EXPECT_EQ(add_days(std::string("2026-01-01"), std::numeric_limits<long>::min()), "0001-01-01");
+  for (const char* bad : {"0000-12-31", "10000-01-01", "2026-02-29", "2026-1-01", "9999-13-01"}) {
+    EXPECT_FALSE(util::parse_date(bad)) << bad;
+  }
+  EXPECT_TRUE(util::parse_date("0001-01-01"));
+  EXPECT_TRUE(util::parse_date("9999-12-31"));
+}
+
+TEST(Clock, TakesTheQueuedTimeAsTheActionTimeWithinBounds) {
+  const auto now = *util::parse_iso("2026-12-13T12:00:00Z");
+  const auto at = [](const char* t) { return std::optional<util::Instant>(*util::parse_iso(t)); };
+  struct Case {
+    std::optional<util::Instant> queued;
+    util::Instant expected;
+  } cases[] = {
+      {std::nullopt, now},
+      {at("2026-12-12T08:30:00Z"), *at("2026-12-12T08:30:00Z")},
+      {at("2026-12-14T00:00:00Z"), now},  // in the future: the service's clock
+      {at("2026-11-14T12:00:00Z"), *at("2026-11-14T12:00:00Z")},
+      {at("2026-11-01T00:00:00Z"), now},  // older than a queued change may be
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(util::format_utc(sync::action_time(c.queued, now)), util::format_utc(c.expected));
+  }
 }
 
 TEST(Router, MatchesParamsAndReportsAllowedMethods) {

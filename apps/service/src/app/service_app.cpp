@@ -55,8 +55,10 @@ ServiceApp::ServiceApp(config::Options options) : options_(std::move(options)) {
   desktop::register_routes(router_, *services_);
   todo::register_routes(router_, *services_);
   todo::register_feed(feed_);
+  todo::register_replays(replays_);
   habits::register_routes(router_, *services_);
   habits::register_feed(feed_);
+  habits::register_replays(replays_);
   sync::register_routes(
       router_, *services_, feed_,
       [this](http::Request& outer, const sync::WireMutation& m) { return run_mutation(outer, m); });
@@ -71,7 +73,10 @@ http::Response ServiceApp::handle(http::Request& request) {
   http::Response response;
   try {
     auto target = http::split_target(request.raw.target());
-    request.path = std::move(target.path);
+    // Normalised once, here: "//api/v1/x/" is the same write as "/api/v1/x".
+    auto path = http::normalize_path(target.path);
+    if (!path) throw http::ProblemError(http::not_found("No route for this path."));
+    request.path = std::move(*path);
     request.query = http::parse_query(target.query);
     response = route(request);
   } catch (const http::ProblemError& e) {
@@ -170,19 +175,7 @@ sync::MutationAnswer ServiceApp::apply_once(http::Request& request, const http::
   sync::MutationAnswer answer;
   db_->write([&](db::Session& s) {
     if (auto stored = sync::find_answer(s, *user, mutation_id)) {
-      if (stored->method != method || stored->path != request.path) {
-        throw http::ProblemError(http::validation_failed(
-            {{"mutation_id", {"This id was used for another change."}}}, "idempotency_key_reused"));
-      }
-      http::Response res{static_cast<bh::status>(stored->status), version};
-      if (!stored->body.empty()) {
-        res.set(bh::field::content_type,
-                stored->status >= 400 ? "application/problem+json" : "application/json");
-        res.body() = stored->body;
-      }
-      res.keep_alive(keep_alive);
-      res.prepare_payload();
-      answer = {std::move(res), true};
+      answer = {replay(s, *user, request, *stored), true};
       return;
     }
     try {
@@ -193,11 +186,41 @@ sync::MutationAnswer ServiceApp::apply_once(http::Request& request, const http::
     }
     const auto status = answer.response.result_int();
     if (sync::is_final_status(status)) {
-      sync::store_answer(s, *user, mutation_id,
-                         {method, request.path, status, answer.response.body()});
+      sync::StoredAnswer stored{method, request.path, status, answer.response.body(), {}};
+      if (status < 300) stored.kind = replays_.kind_of(method, request.path);
+      sync::store_answer(s, *user, mutation_id, stored);
     }
   });
   return answer;
+}
+
+http::Response ServiceApp::replay(db::Session& s, const std::string& user,
+                                  const http::Request& request,
+                                  const sync::StoredAnswer& stored) const {
+  const auto version = request.raw.version();
+  const auto keep_alive = request.raw.keep_alive();
+  if (stored.method != request.raw.method_string() || stored.path != request.path) {
+    log::warn("idempotency_key_reused", {{"path", request.path}, {"first_path", stored.path}});
+    return http::problem_response(
+        http::validation_failed({{"mutation_id", {"This id was used for another change."}}},
+                                "idempotency_key_reused"),
+        version, keep_alive);
+  }
+  http::Response res{static_cast<bh::status>(stored.status), version};
+  std::string body = stored.body;
+  if (stored.kind) {
+    if (auto document = replays_.read(s, *stored.kind, user, request.path)) {
+      body = boost::json::serialize(*document);
+    }
+  }
+  if (!body.empty()) {
+    res.set(bh::field::content_type,
+            stored.status >= 400 ? "application/problem+json" : "application/json");
+    res.body() = std::move(body);
+  }
+  res.keep_alive(keep_alive);
+  res.prepare_payload();
+  return res;
 }
 
 sync::MutationAnswer ServiceApp::run_mutation(http::Request& outer, const sync::WireMutation& m) {
@@ -216,6 +239,7 @@ sync::MutationAnswer ServiceApp::run_mutation(http::Request& outer, const sync::
   inner.raw.prepare_payload();
   inner.client_address = outer.client_address;
   inner.auth = outer.auth;  // the batch's caller, already checked
+  inner.queued_at = m.client_time;
   auto target = http::split_target(inner.raw.target());
   inner.path = std::move(target.path);
   inner.query = http::parse_query(target.query);

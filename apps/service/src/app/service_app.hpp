@@ -9,6 +9,7 @@
 #include "http/message.hpp"
 #include "http/router.hpp"
 #include "sync/feed.hpp"
+#include "sync/idempotency.hpp"
 #include "sync/routes.hpp"
 #include "webroot/static_files.hpp"
 
@@ -33,6 +34,10 @@ class ServiceApp {
   // first answer for a repeat; the write and its record share one transaction.
   sync::MutationAnswer apply_once(http::Request& request, const http::Handler& handler,
                                   const std::string& mutation_id);
+  // The answer to a repeated mutation id: the first answer, the document it
+  // named as it stands now, or idempotency_key_reused for another change.
+  http::Response replay(db::Session& s, const std::string& user, const http::Request& request,
+                        const sync::StoredAnswer& stored) const;
   // One entry of a batch, through the same routes as a direct call.
   sync::MutationAnswer run_mutation(http::Request& outer, const sync::WireMutation& mutation);
   void prune_mutation_ids();
@@ -48,6 +53,7 @@ class ServiceApp {
   std::unique_ptr<auth::Authenticator> auth_;
   std::unique_ptr<Services> services_;
   sync::FeedRegistry feed_;
+  sync::ReplayDocuments replays_;
   http::Router router_;
   std::atomic<long long> last_prune_{0};
   std::optional<webroot::StaticFiles> static_files_;

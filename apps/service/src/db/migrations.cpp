@@ -234,6 +234,17 @@ const std::vector<Migration>& migrations() {
            "CREATE INDEX activity_events_changes ON activity_events(user_id, updated_at)",
            "CREATE INDEX activity_events_time ON activity_events(user_id, occurred_at)",
        }},
+      {4,
+       "replayed documents and study links",
+       {
+           // A write answered with a whole document keeps only the document's
+           // kind; a repeat is answered with the document as it stands.
+           "ALTER TABLE idempotency_keys ADD COLUMN kind TEXT",
+           // Ids are compared lower-cased from now on.
+           "UPDATE OR IGNORE idempotency_keys SET mutation_id = lower(mutation_id)",
+           "ALTER TABLE todos ADD COLUMN study_topic_id TEXT",
+           "ALTER TABLE todos ADD COLUMN study_topic_name TEXT",
+       }},
   };
   return list;
 }

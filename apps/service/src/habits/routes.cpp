@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "accounts/rules.hpp"
+#include "accounts/store.hpp"
 #include "crypto/crypto.hpp"
 #include "habits/rules.hpp"
 #include "habits/store.hpp"
@@ -11,6 +12,8 @@
 #include "http/problem.hpp"
 #include "sync/clock.hpp"
 #include "todo/rules.hpp"
+#include "util/dates.hpp"
+#include "util/numbers.hpp"
 
 namespace qm::habits {
 
@@ -20,7 +23,9 @@ namespace json = boost::json;
 namespace {
 
 constexpr std::size_t kNameMax = 120;
-constexpr std::size_t kIconMax = 40;
+// The icons the app can show, in its picker order.
+constexpr std::string_view kIcons[] = {"sprout", "book",    "movement", "water", "moon",
+                                       "focus",  "journal", "home",     "phone"};
 constexpr std::int64_t kTargetMax = 99;
 constexpr std::size_t kEntryPageMax = 200;
 
@@ -62,6 +67,15 @@ std::string date_field(const json::object& body, const char* key, http::FieldErr
   return std::string(v->as_string());
 }
 
+// Whether `date` lies within the reach of a set day from the account's today.
+bool within_reach(db::Session& db, const std::string& user, const std::string& date) {
+  const auto account = accounts::find_by_id(db, user);
+  const auto today = util::parse_date(
+      util::date_in_zone(account ? account->timezone : std::string("UTC"), util::now()));
+  const auto day = util::parse_date(date);
+  return today && day && std::chrono::abs(*day - *today).count() <= util::kMaxDaysAway;
+}
+
 void finish(const http::FieldErrors& errors) {
   if (!errors.empty()) throw http::ProblemError(http::validation_failed(errors));
 }
@@ -97,6 +111,17 @@ std::pair<std::string, std::string> decode_cursor(const std::string& cursor) {
 }
 
 }  // namespace
+
+void register_replays(sync::ReplayDocuments& replays) {
+  replays.add(
+      "habit_list",
+      [](std::string_view method, std::string_view path) {
+        return method == "PUT" && path == "/api/v1/habits/order";
+      },
+      [](db::Session& db, const std::string& user, std::string_view) {
+        return json::object{{"data", load_habits(db, user)}};
+      });
+}
 
 void register_routes(http::Router& router, app::Services& s) {
   router.add(bh::verb::get, "/api/v1/habits", [&s](http::Request& req) {
@@ -154,7 +179,7 @@ void register_routes(http::Router& router, app::Services& s) {
       const auto* id = o ? o->if_contains("id") : nullptr;
       const auto* sort = o ? o->if_contains("sort_order") : nullptr;
       if (!id || !id->is_string() || !todo::is_uuid(id->as_string()) || !sort ||
-          !sort->is_int64() || sort->as_int64() < 0) {
+          !sort->is_int64() || sort->as_int64() < 0 || sort->as_int64() > util::kMaxSafeInteger) {
         http::fail_field("order", "Each habit needs its id and a whole sort_order from 0.");
       }
       order.emplace_back(lower(std::string(id->as_string())), sort->as_int64());
@@ -188,7 +213,8 @@ void register_routes(http::Router& router, app::Services& s) {
     if (const auto* v = field(body, "icon")) {
       if (v->is_null()) {
         icon = std::optional<std::string>{};
-      } else if (!v->is_string() || v->as_string().size() > kIconMax) {
+      } else if (!v->is_string() || std::find(std::begin(kIcons), std::end(kIcons),
+                                              v->as_string()) == std::end(kIcons)) {
         errors["icon"] = {"This icon is not known."};
       } else {
         icon = std::optional<std::string>{std::string(v->as_string())};
@@ -199,6 +225,7 @@ void register_routes(http::Router& router, app::Services& s) {
     const auto waiting = flag(body, "waiting", errors);
     const auto settled = flag(body, "settled", errors);
     finish(errors);
+    const auto acted = sync::action_time(req);
     s.db.write([&](db::Session& db) {
       const auto stamp = sync::change_stamp(db);
       auto existing = find_habit(db, user, id);
@@ -216,15 +243,15 @@ void register_routes(http::Router& router, app::Services& s) {
         finish(missing);
         h.id = id;
         h.sort_order = next_sort_order(db, user);
-        h.created_at = stamp;
+        h.created_at = acted;
       }
       if (name) h.name = *name;
       if (icon) h.icon = *icon;
       if (start_date) h.start_date = *start_date;
       if (waiting)
-        h.waiting_since = *waiting ? h.waiting_since.value_or(stamp) : std::optional<std::string>{};
+        h.waiting_since = *waiting ? h.waiting_since.value_or(acted) : std::optional<std::string>{};
       if (settled)
-        h.settled_at = *settled ? h.settled_at.value_or(stamp) : std::optional<std::string>{};
+        h.settled_at = *settled ? h.settled_at.value_or(acted) : std::optional<std::string>{};
       h.updated_at = stamp;
       if (created) {
         insert_habit(db, user, h);
@@ -362,10 +389,15 @@ void register_routes(http::Router& router, app::Services& s) {
     }
     const auto* v = field(body, "value");
     const double value = v && v->is_number() ? v->to_number<double>() : std::nan("");
+    const auto acted = sync::action_time(req);
     json::object entry;
     s.db.write([&](db::Session& db) {
       const auto h = live_habit(db, user, id);
       auto check = check_tick(rules_of(db, user, h), type, start, value);
+      // Ticks reach as far from today as the days of a to-do do.
+      if (check.code != "entry_period_invalid" && !within_reach(db, user, start)) {
+        check.code = "entry_period_not_active";
+      }
       if (check.code.empty() && h.waiting_since) check.code = "entry_period_not_active";
       if (check.code == "entry_period_invalid") {
         http::fail_field("period_start", "This is not a valid period for the habit.", check.code);
@@ -380,7 +412,7 @@ void register_routes(http::Router& router, app::Services& s) {
       const auto stamp = sync::change_stamp(db);
       entry = put_entry(db, user,
                         {lower(std::string(entry_id->as_string())), id, type, start,
-                         static_cast<std::int64_t>(value)},
+                         static_cast<std::int64_t>(value), acted},
                         stamp);
     });
     return http::json_data(req, std::move(entry));

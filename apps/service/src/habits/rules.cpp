@@ -17,16 +17,18 @@ year_month_day ymd_of(const std::string& date) {
   return year_month_day{*util::parse_date(date)};
 }
 
-std::string compose(year_month_day ymd) {
-  return util::format_date(sys_days{ymd});
+sys_days day_of(const std::string& date) {
+  return *util::parse_date(date);
 }
 
-std::string month_last_day(const year_month_day& ymd) {
-  return compose(year_month_day{year_month_day_last{ymd.year(), month_day_last{ymd.month()}}});
+sys_days month_last_day(const year_month_day& ymd) {
+  return sys_days{year_month_day_last{ymd.year(), month_day_last{ymd.month()}}};
 }
 
-int days_between(const std::string& from, const std::string& to) {
-  return static_cast<int>((*util::parse_date(to) - *util::parse_date(from)).count());
+// A week runs six days past its start or to the month's end, whichever is
+// first; computed on calendar values, so the last week of 9999 ends in 9999.
+sys_days week_end(sys_days start) {
+  return std::min(start + days{6}, month_last_day(year_month_day{start}));
 }
 
 }  // namespace
@@ -53,22 +55,18 @@ void sort_schedules(HabitRules& habit) {
 }
 
 bool is_valid_date(std::string_view text) {
-  const auto day = util::parse_date(text);
-  return day && static_cast<int>(year_month_day{*day}.year()) >= 1;
+  return util::parse_date(text).has_value();
 }
 
 std::vector<MonthWeek> weeks_of_month(const std::string& month) {
   const auto first = ymd_of(month + "-01");
   const auto last = month_last_day(first);
   std::vector<MonthWeek> weeks;
-  const auto days = static_cast<unsigned>(year_month_day{*util::parse_date(last)}.day());
-  for (unsigned d = 1, i = 0; d <= days; d += 7, ++i) {
-    MonthWeek w;
-    w.index = static_cast<int>(i);
-    w.start = compose(year_month_day{first.year(), first.month(), day{d}});
-    w.end = std::min(util::add_days(w.start, 6), last);
-    w.length = days_between(w.start, w.end) + 1;
-    weeks.push_back(std::move(w));
+  int index = 0;
+  for (auto start = sys_days{first}; start <= last; start += days{7}, ++index) {
+    const auto end = week_end(start);
+    weeks.push_back({index, util::format_date(start), util::format_date(end),
+                     static_cast<int>((end - start).count()) + 1});
   }
   return weeks;
 }
@@ -76,9 +74,9 @@ std::vector<MonthWeek> weeks_of_month(const std::string& month) {
 std::string period_start(std::string_view type, const std::string& date) {
   if (type == "day") return date;
   const auto ymd = ymd_of(date);
-  if (type == "month") return compose(year_month_day{ymd.year(), ymd.month(), day{1}});
   const auto d = static_cast<unsigned>(ymd.day());
-  return compose(year_month_day{ymd.year(), ymd.month(), day{(d - 1) / 7 * 7 + 1}});
+  const auto first = type == "month" ? 1u : (d - 1) / 7 * 7 + 1;
+  return util::format_date(sys_days{year_month_day{ymd.year(), ymd.month(), day{first}}});
 }
 
 bool is_valid_period_start(std::string_view type, const std::string& date) {
@@ -87,9 +85,8 @@ bool is_valid_period_start(std::string_view type, const std::string& date) {
 
 std::string period_end(std::string_view type, const std::string& start) {
   if (type == "day") return start;
-  const auto last = month_last_day(ymd_of(start));
-  if (type == "month") return last;
-  return std::min(util::add_days(start, 6), last);
+  if (type == "month") return util::format_date(month_last_day(ymd_of(start)));
+  return util::format_date(week_end(day_of(start)));
 }
 
 const ScheduleRule* schedule_on(const HabitRules& habit, const std::string& date) {
@@ -128,9 +125,14 @@ std::optional<ResolvedPeriod> resolve_period(const HabitRules& habit, std::strin
   p.type = std::string(type);
   p.start = start;
   p.end = period_end(type, start);
-  p.length = days_between(p.start, p.end) + 1;
+  const auto first = day_of(p.start);
+  const auto end = day_of(p.end);
+  p.length = static_cast<int>((end - first).count()) + 1;
   const auto frequency = frequency_of(type);
-  for (auto d = p.start; d <= p.end; d = util::add_days(d, 1)) {
+  // A period holds at most a month's days; the walk counts them, never
+  // stepping past the period's last day.
+  for (auto at = first; at <= end; at += days{1}) {
+    const auto d = util::format_date(at);
     if (last_day && d > *last_day) break;
     if (!active_day(habit, d)) continue;
     const auto* s = schedule_on(habit, d);

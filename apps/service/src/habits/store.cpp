@@ -1,6 +1,7 @@
 #include "habits/store.hpp"
 
 #include "crypto/crypto.hpp"
+#include "util/numbers.hpp"
 
 namespace qm::habits {
 
@@ -148,7 +149,7 @@ std::int64_t next_sort_order(db::Session& s, const std::string& user) {
   auto row = s.query_one(
       "SELECT MAX(sort_order) FROM habits WHERE user_id = ? AND deleted_at IS NULL", {user});
   if (!row || row->is_null(0)) return 0;
-  return row->integer(0) + 1;
+  return util::next_in_order(row->integer(0));
 }
 
 void set_sort_order(db::Session& s, const std::string& user, const std::string& id,
@@ -279,7 +280,7 @@ json::object put_entry(db::Session& s, const std::string& user, const EntryWrite
         "INSERT INTO habit_entries (id, user_id, habit_id, period_type, period_start, value, "
         "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
         {taken ? crypto::new_uuid_v7() : e.id, user, e.habit_id, e.period_type, e.period_start,
-         e.value, stamp, stamp});
+         e.value, e.created_at.empty() ? stamp : e.created_at, stamp});
   }
   return entry_json(*s.query_one(std::string("SELECT ") + kEntryColumns +
                                      " FROM habit_entries WHERE user_id = ? AND habit_id = ? AND "

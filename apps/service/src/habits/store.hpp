@@ -78,6 +78,7 @@ struct EntryWrite {
   std::string period_type;
   std::string period_start;
   std::int64_t value = 0;
+  std::string created_at;  // when first made; the change stamp when empty
 };
 // One entry per habit, period type and start: a second write updates the
 // first (keeping its id). Yields the entry as stored.

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/clock.hpp"
+
 namespace qm::http {
 
 namespace beast_http = boost::beast::http;
@@ -23,6 +25,8 @@ struct Request {
   std::map<std::string, std::string> params;  // path parameters from the route
   std::string client_address;                 // peer address, for rate limits
   std::any auth;                              // who is calling, once resolved
+  // When the device made the change, for a change it queued (batch entries).
+  std::optional<util::Instant> queued_at;
 
   std::string_view header(beast_http::field name) const {
     auto it = raw.find(name);

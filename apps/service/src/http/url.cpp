@@ -1,5 +1,7 @@
 #include "http/url.hpp"
 
+#include <algorithm>
+
 namespace qm::http {
 namespace {
 
@@ -65,6 +67,32 @@ std::map<std::string, std::string> parse_query(std::string_view query) {
     if (!key || !value || key->empty()) continue;
     out[*key] = *value;
   }
+  return out;
+}
+
+std::optional<std::string> normalize_path(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    const auto next = std::min(path.find('/', i), path.size());
+    if (next > i) {
+      const auto segment = percent_decode(path.substr(i, next - i));
+      if (!segment) return std::nullopt;
+      out.push_back('/');
+      for (const char c : *segment) {
+        if (c == '%' || c == '/' || c == '?' || c == '#') {
+          out.push_back('%');
+          out.push_back(kHex[static_cast<unsigned char>(c) >> 4]);
+          out.push_back(kHex[static_cast<unsigned char>(c) & 0x0f]);
+        } else {
+          out.push_back(c);
+        }
+      }
+    }
+    i = next + 1;
+  }
+  if (out.empty()) out.push_back('/');
   return out;
 }
 

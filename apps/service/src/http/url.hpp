@@ -23,6 +23,13 @@ struct Target {
   std::string query;
 };
 
+// The one spelling of a request path that routing, the idempotency check and
+// stored answers all use: empty segments dropped (so "//a//b/" is "/a/b"),
+// every segment percent-decoded, and only the characters that would change
+// the path's shape ('%', '/', '?', '#') encoded again. Normalising twice
+// changes nothing. nullopt for a broken escape.
+std::optional<std::string> normalize_path(std::string_view path);
+
 // Splits a request target into its path and raw query text.
 Target split_target(std::string_view target);
 

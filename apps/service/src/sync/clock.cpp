@@ -2,9 +2,19 @@
 
 #include <algorithm>
 
+#include "sync/idempotency.hpp"
 #include "util/clock.hpp"
 
 namespace qm::sync {
+
+util::Instant action_time(const std::optional<util::Instant>& queued_at, util::Instant now) {
+  if (!queued_at || *queued_at < now - std::chrono::days(kMutationIdDays)) return now;
+  return std::min(*queued_at, now);
+}
+
+std::string action_time(const http::Request& request) {
+  return util::format_utc(action_time(request.queued_at, util::now()));
+}
 
 std::string last_stamp(db::Session& s) {
   auto row = s.query_one("SELECT last_stamp FROM sync_clock WHERE id = 1", {});

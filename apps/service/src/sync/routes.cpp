@@ -5,6 +5,7 @@
 #include "accounts/rules.hpp"
 #include "http/json.hpp"
 #include "http/problem.hpp"
+#include "http/url.hpp"
 #include "log/log.hpp"
 #include "util/clock.hpp"
 
@@ -13,10 +14,10 @@ namespace qm::sync {
 namespace bh = boost::beast::http;
 namespace json = boost::json;
 
-std::string normalize_mutation_path(std::string_view path) {
-  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-  if (path.rfind("api/v1/", 0) == 0) path.remove_prefix(7);
-  return "/" + std::string(path);
+std::optional<std::string> normalize_mutation_path(std::string_view path) {
+  auto normal = http::normalize_path(path);
+  if (normal && normal->rfind("/api/v1/", 0) == 0) normal->erase(0, 7);
+  return normal;
 }
 
 bool is_batchable(std::string_view path) {
@@ -60,9 +61,61 @@ json::object problem_body(unsigned status, const std::string& code, const std::s
           {"detail", detail}};
 }
 
-// Reads and checks the whole batch before anything is applied.
-std::vector<WireMutation> decode_batch(const json::object& body) {
+// One entry as read: the mutation, or why it cannot be run.
+struct BatchEntry {
+  WireMutation mutation;
   http::FieldErrors errors;
+};
+
+BatchEntry decode_entry(const json::value& value) {
+  BatchEntry out;
+  auto& m = out.mutation;
+  const auto* entry = value.if_object();
+  if (!entry) {
+    out.errors["mutation"] = {"Each mutation is an object."};
+    return out;
+  }
+  auto text = [&](const char* key, std::size_t max) -> std::string {
+    const auto* v = entry->if_contains(key);
+    if (!v || !v->is_string() || v->as_string().empty() || v->as_string().size() > max) {
+      out.errors[key] = {std::string("A text ") + key + " of at most " + std::to_string(max) +
+                         " characters is expected."};
+      return {};
+    }
+    return std::string(v->as_string());
+  };
+  m.mutation_id = text("mutation_id", 128);
+  if (const auto* id = entry->if_contains("mutation_id"); id && id->is_string()) {
+    // Even a refused id names its result, so the device can find it.
+    m.mutation_id = std::string(id->as_string());
+  }
+  m.method = text("method", 8);
+  const auto path = text("path", 2048);
+  const auto client_time = text("client_time", 64);
+  if (!m.method.empty() && m.method != "POST" && m.method != "PUT" && m.method != "PATCH" &&
+      m.method != "DELETE") {
+    out.errors["method"] = {"The method is one of POST, PUT, PATCH and DELETE."};
+  }
+  if (!client_time.empty()) {
+    m.client_time = util::parse_iso(client_time);
+    if (!m.client_time) out.errors["client_time"] = {"An ISO-8601 time is expected."};
+  }
+  if (!path.empty()) {
+    auto normal = normalize_mutation_path(path);
+    if (!normal) {
+      out.errors["path"] = {"This path is not valid."};
+    } else {
+      // A query or fragment has no place in a queued change.
+      m.path = path.find_first_of("?#") == std::string::npos ? std::move(*normal) : "";
+    }
+  }
+  if (const auto* b = entry->if_contains("body")) m.body = *b;
+  return out;
+}
+
+// Reads the batch; only a body that is no batch at all fails as a whole.
+// Each entry is checked on its own: a malformed one is refused alone.
+std::vector<BatchEntry> decode_batch(const json::object& body) {
   const auto* list = body.if_contains("mutations");
   if (!list || !list->is_array()) {
     throw http::ProblemError(
@@ -73,40 +126,14 @@ std::vector<WireMutation> decode_batch(const json::object& body) {
     throw http::ProblemError(http::validation_failed(
         {{"mutations", {"At most " + std::to_string(kMaxBatch) + " mutations fit in a batch."}}}));
   }
-  std::vector<WireMutation> out;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const auto prefix = "mutations." + std::to_string(i) + ".";
-    const auto* entry = entries[i].if_object();
-    if (!entry) {
-      errors[prefix.substr(0, prefix.size() - 1)] = {"Each mutation is an object."};
-      continue;
-    }
-    WireMutation m;
-    auto text = [&](const char* key, std::size_t max) -> std::string {
-      const auto* v = entry->if_contains(key);
-      if (!v || !v->is_string() || v->as_string().empty() || v->as_string().size() > max) {
-        errors[prefix + key] = {std::string("A text ") + key + " is expected."};
-        return {};
-      }
-      return std::string(v->as_string());
-    };
-    m.mutation_id = text("mutation_id", 128);
-    m.method = text("method", 8);
-    const auto path = text("path", 2048);
-    const auto client_time = text("client_time", 64);
-    if (!m.method.empty() && m.method != "POST" && m.method != "PUT" && m.method != "PATCH" &&
-        m.method != "DELETE") {
-      errors[prefix + "method"] = {"The method is one of POST, PUT, PATCH and DELETE."};
-    }
-    if (!client_time.empty() && !util::parse_iso(client_time)) {
-      errors[prefix + "client_time"] = {"An ISO-8601 time is expected."};
-    }
-    m.path = normalize_mutation_path(path);
-    if (const auto* b = entry->if_contains("body")) m.body = *b;
-    out.push_back(std::move(m));
-  }
-  if (!errors.empty()) throw http::ProblemError(http::validation_failed(std::move(errors)));
+  std::vector<BatchEntry> out;
+  out.reserve(entries.size());
+  for (const auto& e : entries) out.push_back(decode_entry(e));
   return out;
+}
+
+json::value problem_json(const http::Problem& problem) {
+  return body_json(http::problem_response(problem, 11, true));
 }
 
 }  // namespace
@@ -120,9 +147,14 @@ void register_routes(http::Router& router, app::Services& s, const FeedRegistry&
     // One transaction for the batch, a savepoint per entry: a crash part-way
     // applies none of it, so the device's retry applies each entry once.
     s.db.write([&](db::Session&) {
-      for (const auto& m : batch) {
-        const bool path_ok = m.path.find_first_of("?#") == std::string::npos;
-        if (!path_ok || !is_batchable(m.path)) {
+      for (const auto& entry : batch) {
+        const auto& m = entry.mutation;
+        if (!entry.errors.empty()) {
+          results.push_back(result(m, "rejected", 422,
+                                   problem_json(http::validation_failed(entry.errors)), false));
+          continue;
+        }
+        if (m.path.empty() || !is_batchable(m.path)) {
           results.push_back(
               result(m, "rejected", 422,
                      problem_body(422, "sync_mutation_not_allowed", "Not allowed in a batch",

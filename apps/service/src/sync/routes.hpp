@@ -2,11 +2,13 @@
 
 #include <boost/json.hpp>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/services.hpp"
 #include "http/router.hpp"
 #include "sync/feed.hpp"
+#include "util/clock.hpp"
 
 namespace qm::sync {
 
@@ -14,8 +16,9 @@ namespace qm::sync {
 struct WireMutation {
   std::string mutation_id;
   std::string method;
-  std::string path;  // relative to /api/v1, normalised to one leading slash
+  std::string path;  // relative to /api/v1, normalised (see normalize_mutation_path)
   boost::json::value body;
+  std::optional<util::Instant> client_time;
 };
 
 // Runs one mutation through the same routes and handlers as a direct call.
@@ -27,8 +30,9 @@ using MutationRunner = std::function<MutationAnswer(http::Request& outer, const 
 
 inline constexpr std::size_t kMaxBatch = 100;
 
-// Leading slashes and a leading "api/v1/" removed, then one slash in front.
-std::string normalize_mutation_path(std::string_view path);
+// The path normalised as a request path is (http::normalize_path), then a
+// leading "/api/v1" removed; nullopt for a broken escape.
+std::optional<std::string> normalize_mutation_path(std::string_view path);
 // Only the tool domains may be written through a batch.
 bool is_batchable(std::string_view normalized_path);
 

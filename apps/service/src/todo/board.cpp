@@ -6,7 +6,8 @@ namespace json = boost::json;
 
 const char* const kTodoColumns =
     "id, list_id, kind, title, note, priority, due_date, due_time, remind_before, focus_date, "
-    "position, completed_at, created_at, updated_at, deleted_at";
+    "position, completed_at, created_at, updated_at, deleted_at, study_task_id, study_topic_id, "
+    "study_topic_name";
 const char* const kListColumns = "id, name, position, color, created_at, updated_at, deleted_at";
 const char* const kStepColumns =
     "id, todo_id, title, position, completed_at, created_at, updated_at, deleted_at";
@@ -40,8 +41,10 @@ json::object to_json(const Todo& t) {
           {"created_at", t.created_at},
           {"updated_at", t.updated_at},
           {"deleted_at", opt(t.deleted_at)},
-          // Study links arrive with the study desk; until then no to-do has one.
-          {"study", nullptr}};
+          {"study", t.study ? json::value(json::object{{"task_id", t.study->task_id},
+                                                       {"topic_id", t.study->topic_id},
+                                                       {"topic_name", t.study->topic_name}})
+                            : json::value(nullptr)}};
 }
 
 Todo todo_from_row(const db::Row& r) {
@@ -61,6 +64,10 @@ Todo todo_from_row(const db::Row& r) {
   t.created_at = r.text(12);
   t.updated_at = r.text(13);
   t.deleted_at = r.optional_text(14);
+  if (!r.is_null(15)) {
+    t.study =
+        StudyLink{r.text(15), r.optional_text(16).value_or(""), r.optional_text(17).value_or("")};
+  }
   return t;
 }
 

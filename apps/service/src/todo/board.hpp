@@ -8,6 +8,13 @@
 
 namespace qm::todo {
 
+// A to-do's link to a task of the study desk.
+struct StudyLink {
+  std::string task_id;
+  std::string topic_id;
+  std::string topic_name;
+};
+
 // One to-do as stored; optional fields are null in the record.
 struct Todo {
   std::string id;
@@ -22,6 +29,7 @@ struct Todo {
   std::optional<std::string> focus_date;
   std::int64_t position = 0;
   std::optional<std::string> completed_at;
+  std::optional<StudyLink> study;
   std::string created_at;
   std::string updated_at;
   std::optional<std::string> deleted_at;

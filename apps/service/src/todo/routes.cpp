@@ -64,6 +64,17 @@ http::Response board_write(app::Services& s, http::Request& req, Change change) 
 
 }  // namespace
 
+void register_replays(sync::ReplayDocuments& replays) {
+  replays.add(
+      "todo_board",
+      [](std::string_view, std::string_view path) { return path.rfind("/api/v1/todo/", 0) == 0; },
+      [](db::Session& db, const std::string& user, std::string_view) {
+        const auto owner = owner_of(db, user);
+        ensure_list(db, user, owner.locale);
+        return json::object{{"data", load_board(db, user, owner.today)}};
+      });
+}
+
 void register_routes(http::Router& router, app::Services& s) {
   router.add(bh::verb::get, "/api/v1/todo", [&s](http::Request& req) {
     const auto user = s.auth.require_user(req);
@@ -87,13 +98,14 @@ void register_routes(http::Router& router, app::Services& s) {
   router.add(bh::verb::put, "/api/v1/todo/todos/{id}", [&s](http::Request& req) {
     const auto id = todo_id(req);
     const auto fields = decode_fields(http::parse_object_body(req));
+    const auto acted = sync::action_time(req);
     return board_write(s, req, [&](db::Session& db, const Owner& owner) {
       const auto stamp = sync::change_stamp(db);
       auto existing = find_todo(db, owner.id, id);
       if (existing && existing->deleted_at) deleted();
       if (existing) {
         // The same PUT again (or a later one) updates what it names.
-        apply_fields(*existing, fields, stamp);
+        apply_fields(*existing, fields, acted);
         if (fields.list_id && *fields.list_id) existing->list_id = **fields.list_id;
         existing->updated_at = stamp;
         check_list(db, owner, *existing);
@@ -110,9 +122,9 @@ void register_routes(http::Router& router, app::Services& s) {
       t.list_id =
           fields.list_id && *fields.list_id ? **fields.list_id : *first_list_id(db, owner.id);
       t.position = count_todos(db, owner.id);
-      t.created_at = stamp;
+      t.created_at = acted;
       t.updated_at = stamp;
-      apply_fields(t, fields, stamp);
+      apply_fields(t, fields, acted);
       check_list(db, owner, t);
       check_todo(t, owner.today, fields);
       insert_todo(db, owner.id, t);
@@ -122,12 +134,13 @@ void register_routes(http::Router& router, app::Services& s) {
   router.add(bh::verb::patch, "/api/v1/todo/todos/{id}", [&s](http::Request& req) {
     const auto id = todo_id(req);
     const auto fields = decode_fields(http::parse_object_body(req));
+    const auto acted = sync::action_time(req);
     return board_write(s, req, [&](db::Session& db, const Owner& owner) {
       auto t = find_todo(db, owner.id, id);
       if (!t) throw http::ProblemError(http::not_found("No such to-do."));
       if (t->deleted_at) deleted();
       const auto stamp = sync::change_stamp(db);
-      apply_fields(*t, fields, stamp);
+      apply_fields(*t, fields, acted);
       if (fields.list_id && *fields.list_id) t->list_id = **fields.list_id;
       t->updated_at = stamp;
       check_list(db, owner, *t);

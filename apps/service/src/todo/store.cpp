@@ -15,6 +15,9 @@ db::Value opt(const std::optional<std::string>& v) {
 db::Value opt(const std::optional<std::int64_t>& v) {
   return v ? db::Value(*v) : db::Value(nullptr);
 }
+db::Value study_value(const Todo& t, std::string StudyLink::*field) {
+  return t.study ? db::Value((*t.study).*field) : db::Value(nullptr);
+}
 
 }  // namespace
 
@@ -61,21 +64,25 @@ std::optional<Todo> find_todo(db::Session& s, const std::string& user, const std
 void insert_todo(db::Session& s, const std::string& user, const Todo& t) {
   s.execute(
       "INSERT INTO todos (id, user_id, list_id, kind, title, note, priority, due_date, due_time, "
-      "remind_before, focus_date, position, completed_at, created_at, updated_at) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      "remind_before, focus_date, position, completed_at, created_at, updated_at, study_task_id, "
+      "study_topic_id, study_topic_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+      "?, ?)",
       {t.id, user, t.list_id, t.kind, t.title, opt(t.note), t.priority, opt(t.due_date),
        opt(t.due_time), opt(t.remind_before), opt(t.focus_date), t.position, opt(t.completed_at),
-       t.created_at, t.updated_at});
+       t.created_at, t.updated_at, study_value(t, &StudyLink::task_id),
+       study_value(t, &StudyLink::topic_id), study_value(t, &StudyLink::topic_name)});
 }
 
 void update_todo(db::Session& s, const std::string& user, const Todo& t) {
   s.execute(
       "UPDATE todos SET list_id = ?, kind = ?, title = ?, note = ?, priority = ?, due_date = ?, "
       "due_time = ?, remind_before = ?, focus_date = ?, position = ?, completed_at = ?, "
-      "updated_at = ? WHERE user_id = ? AND id = ?",
+      "updated_at = ?, study_task_id = ?, study_topic_id = ?, study_topic_name = ? WHERE user_id = "
+      "? AND id = ?",
       {t.list_id, t.kind, t.title, opt(t.note), t.priority, opt(t.due_date), opt(t.due_time),
-       opt(t.remind_before), opt(t.focus_date), t.position, opt(t.completed_at), t.updated_at, user,
-       t.id});
+       opt(t.remind_before), opt(t.focus_date), t.position, opt(t.completed_at), t.updated_at,
+       study_value(t, &StudyLink::task_id), study_value(t, &StudyLink::topic_id),
+       study_value(t, &StudyLink::topic_name), user, t.id});
 }
 
 void delete_todo(db::Session& s, const std::string& user, const std::string& id,

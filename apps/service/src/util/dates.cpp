@@ -3,6 +3,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -33,22 +34,29 @@ std::optional<std::chrono::sys_days> parse_date(std::string_view text) {
   const std::chrono::year_month_day ymd{std::chrono::year{y},
                                         std::chrono::month{static_cast<unsigned>(m)},
                                         std::chrono::day{static_cast<unsigned>(d)}};
-  if (!ymd.ok()) return std::nullopt;
+  if (y < 1 || !ymd.ok()) return std::nullopt;
   return std::chrono::sys_days{ymd};
 }
 
 std::string format_date(std::chrono::sys_days day) {
-  const std::chrono::year_month_day ymd{day};
+  const std::chrono::year_month_day ymd{std::clamp(day, kFirstDay, kLastDay)};
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
                 static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
   return buf;
 }
 
-std::string add_days(const std::string& date, int days) {
+std::chrono::sys_days add_days(std::chrono::sys_days day, long days) {
+  // Clamping the count first keeps the sum far from the limits of the count type.
+  const auto span = (kLastDay - kFirstDay).count();
+  const auto step = std::clamp<long>(days, -span, span);
+  return std::clamp(day + std::chrono::days{step}, kFirstDay, kLastDay);
+}
+
+std::string add_days(const std::string& date, long days) {
   auto day = parse_date(date);
   if (!day) return date;
-  return format_date(*day + std::chrono::days{days});
+  return format_date(add_days(*day, days));
 }
 
 bool is_clock_time(std::string_view text) {
