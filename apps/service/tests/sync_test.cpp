@@ -224,9 +224,9 @@ TEST_F(SyncTest, AMutationIdIsAppliedOnceWhateverItsSpellingOrRoute) {
             "true");
 }
 
-// A repeated board write answers the board as it stands, not a kept copy, so
-// the replay store holds no board at all.
-TEST_F(SyncTest, ARepeatedBoardWriteAnswersTheCurrentBoard) {
+// A repeated document write (the board, a habit) answers the document as it
+// stands, not a kept copy, so the replay store holds no document at all.
+TEST_F(SyncTest, ARepeatedDocumentWriteAnswersTheDocumentAsItStands) {
   Device ada(service, "ada@example.test");
   auto first = ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(1),
                         json::object{{"title", "First"}}, "k-1");

@@ -187,7 +187,10 @@ sync::MutationAnswer ServiceApp::apply_once(http::Request& request, const http::
     const auto status = answer.response.result_int();
     if (sync::is_final_status(status)) {
       sync::StoredAnswer stored{method, request.path, status, answer.response.body(), {}};
-      if (status < 300) stored.kind = replays_.kind_of(method, request.path);
+      // Only an answer with a body can be a document (a 204 stays empty).
+      if (status < 300 && !stored.body.empty()) {
+        stored.kind = replays_.kind_of(method, request.path);
+      }
       sync::store_answer(s, *user, mutation_id, stored);
     }
   });
@@ -207,12 +210,9 @@ http::Response ServiceApp::replay(db::Session& s, const std::string& user,
         version, keep_alive);
   }
   http::Response res{static_cast<bh::status>(stored.status), version};
-  std::string body = stored.body;
-  if (stored.kind) {
-    if (auto document = replays_.read(s, *stored.kind, user, request.path)) {
-      body = boost::json::serialize(*document);
-    }
-  }
+  auto body = stored.kind
+                  ? boost::json::serialize(replays_.read(s, *stored.kind, user, request.path))
+                  : stored.body;
   if (!body.empty()) {
     res.set(bh::field::content_type,
             stored.status >= 400 ? "application/problem+json" : "application/json");

@@ -118,8 +118,28 @@ void register_replays(sync::ReplayDocuments& replays) {
       [](std::string_view method, std::string_view path) {
         return method == "PUT" && path == "/api/v1/habits/order";
       },
-      [](db::Session& db, const std::string& user, std::string_view) {
+      [](db::Session& db, const std::string& user,
+         std::string_view) -> std::optional<json::object> {
         return json::object{{"data", load_habits(db, user)}};
+      });
+  // The writes that answer one habit with all its schedules and archive
+  // periods, which grow with every change of rule.
+  replays.add(
+      "habit",
+      [](std::string_view method, std::string_view path) {
+        const auto parts = http::split_path(path);
+        return (method == "PUT" || method == "POST") && parts.size() >= 4 && parts.size() <= 6 &&
+               parts[2] == "habits" && todo::is_uuid(parts[3]) &&
+               (parts.size() == 4 || (parts.size() == 5 && parts[4] == "archive") ||
+                (parts.size() == 5 && parts[4] == "restore") ||
+                (parts.size() == 6 && parts[4] == "schedules"));
+      },
+      [](db::Session& db, const std::string& user,
+         std::string_view path) -> std::optional<json::object> {
+        const auto id = lower(std::string(http::split_path(path)[3]));
+        const auto h = find_habit(db, user, id);
+        if (!h || h->deleted_at) return std::nullopt;
+        return json::object{{"data", load_habit(db, user, id)}};
       });
 }
 

@@ -56,13 +56,14 @@ std::optional<std::string> ReplayDocuments::kind_of(std::string_view method,
   return std::nullopt;
 }
 
-std::optional<boost::json::object> ReplayDocuments::read(db::Session& s, const std::string& kind,
-                                                         const std::string& user,
-                                                         std::string_view path) const {
+boost::json::object ReplayDocuments::read(db::Session& s, const std::string& kind,
+                                          const std::string& user, std::string_view path) const {
   for (const auto& d : documents_) {
-    if (d.kind == kind) return d.read(s, user, path);
+    if (d.kind != kind) continue;
+    if (auto document = d.read(s, user, path)) return std::move(*document);
+    break;
   }
-  return std::nullopt;
+  return {{"data", nullptr}};
 }
 
 }  // namespace qm::sync

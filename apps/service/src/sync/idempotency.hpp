@@ -42,18 +42,19 @@ bool is_final_status(unsigned status);
 // with the account's data. Each domain names its documents here.
 class ReplayDocuments {
  public:
-  // Answers `{"data": …}` as the document stands for `user`; `path` is the
-  // normalised path of the write.
-  using Reader =
-      std::function<boost::json::object(db::Session&, const std::string& user, std::string_view)>;
+  // Answers `{"data": …}` as the document stands for `user`, nullopt when it
+  // is gone; `path` is the normalised path of the write.
+  using Reader = std::function<std::optional<boost::json::object>(
+      db::Session&, const std::string& user, std::string_view path)>;
   using Covers = std::function<bool(std::string_view method, std::string_view path)>;
 
   void add(std::string kind, Covers covers, Reader read);
   // The kind of document a successful write of `method` on `path` answers, if any.
   std::optional<std::string> kind_of(std::string_view method, std::string_view path) const;
-  // The document as it stands; nullopt for a kind no domain names (any longer).
-  std::optional<boost::json::object> read(db::Session& s, const std::string& kind,
-                                          const std::string& user, std::string_view path) const;
+  // The document as it stands; `{"data": null}` once it is gone or for a kind
+  // no domain names any longer.
+  boost::json::object read(db::Session& s, const std::string& kind, const std::string& user,
+                           std::string_view path) const;
 
  private:
   struct Document {

@@ -68,7 +68,8 @@ void register_replays(sync::ReplayDocuments& replays) {
   replays.add(
       "todo_board",
       [](std::string_view, std::string_view path) { return path.rfind("/api/v1/todo/", 0) == 0; },
-      [](db::Session& db, const std::string& user, std::string_view) {
+      [](db::Session& db, const std::string& user,
+         std::string_view) -> std::optional<json::object> {
         const auto owner = owner_of(db, user);
         ensure_list(db, user, owner.locale);
         return json::object{{"data", load_board(db, user, owner.today)}};
