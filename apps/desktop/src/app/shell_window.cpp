@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebChannel>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -66,8 +67,21 @@ ShellWindow::ShellWindow(QString label, const WindowOptions& options, QWebEngine
   channel_->registerObject(QStringLiteral("quill"), host_.get());
   page->setWebChannel(channel_.get());
   install_page_scripts(*page, label_);
-  connect(page, &QWebEnginePage::loadStarted, this, [this] { host_->detach(); });
-  connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { host_->detach(); });
+  connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    switch (info.status()) {
+      case QWebEngineLoadingInfo::LoadStartedStatus:
+        host_->detach();
+        break;
+      case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // Stopped before it replaced the document (the guard cancelled it):
+        // the page that was there still listens.
+        host_->resume();
+        break;
+      default:
+        break;
+    }
+  });
+  connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { host_->document_gone(); });
 }
 
 ShellWindow::~ShellWindow() {

@@ -62,6 +62,15 @@ void PageHost::detach() {
   attached_ = false;
 }
 
+void PageHost::resume() {
+  attached_ = !load_.isEmpty() && trusted();
+}
+
+void PageHost::document_gone() {
+  attached_ = false;
+  load_.clear();
+}
+
 void PageHost::invoke(const QString& load, int id, const QString& command,
                       const QJsonValue& arguments) {
   if (!admit(load, id)) return;

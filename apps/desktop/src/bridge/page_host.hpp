@@ -27,6 +27,11 @@ class PageHost : public QObject {
   bool attached() const { return attached_; }
   // A load has started: no events until a document attaches again.
   void detach();
+  // The load stopped before it replaced the document: the document that
+  // attached last gets events again.
+  void resume();
+  // The document is gone with its renderer: nothing of it is answered.
+  void document_gone();
 
   // Sends an event to this page.
   void deliver(const QString& event, const QJsonValue& payload, const QString& source);

@@ -224,6 +224,10 @@ test("outside addresses leave through the system and the page stays where it was
   // The document opens at /index.html; signed out, the app routes on to sign-in.
   await expect.poll(() => page.url()).toBe("app://quillmoor/login");
   const before = page.url();
+  await page.evaluate(async () => {
+    window.__events = [];
+    await window.__QUILLMOOR__.listen("quill://open", (m) => window.__events.push(m));
+  });
   const popup = await page.evaluate(() => {
     const link = document.createElement("a");
     link.href = "https://example.org/plain";
@@ -252,6 +256,11 @@ test("outside addresses leave through the system and the page stays where it was
   ]);
   await appReady(page);
   expect(page.url()).toBe(before);
+  // The page that stayed still hears the shell after the cancelled navigation.
+  await page.evaluate(() => window.__QUILLMOOR__.emitTo("main", "quill://open", "/tools/todo"));
+  await until("the event after the cancelled navigation", () =>
+    page.evaluate(() => window.__events.length === 1),
+  );
 });
 
 test("the splash covers the main window for at least 650 ms, in the chosen world, and never a floating window", async () => {
