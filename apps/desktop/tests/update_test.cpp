@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <variant>
 
 #include "updater/release_layout.hpp"
@@ -56,6 +60,33 @@ TEST(Updater, ABuildWithoutAKeyOffersNoUpdate) {
   ASSERT_TRUE(answer.has_value());
   EXPECT_TRUE(answer->ok);
   EXPECT_TRUE(answer->value.isNull());
+}
+
+TEST(Updater, GivesUpOnAServerThatNeverAnswers) {
+  int argc = 1;
+  char name[] = "desktop_unit_test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  // Takes the connection and the request, and says nothing.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  UpdateSettings settings{
+      QStringLiteral("http://127.0.0.1:%1/latest.json").arg(silent.serverPort()),
+      QStringLiteral("1.2.0"), QStringLiteral("a-key"), QStringLiteral("linux-x86_64"),
+      QStringLiteral("archive")};
+  settings.timeout_ms = 300;
+  Updater updater(settings, [](std::optional<QString>) {});
+  std::optional<CommandOutcome> answer;
+  QEventLoop loop;
+  updater.check([&](CommandOutcome outcome) {
+    answer = std::move(outcome);
+    loop.quit();
+  });
+  // Only a bound on this test, far above the updater's own limit.
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  loop.exec();
+  ASSERT_TRUE(answer.has_value()) << "the check never answered";
+  EXPECT_FALSE(answer->ok);
 }
 
 TEST(UpdateVersions, OrdersAsSemanticVersions) {
