@@ -13,7 +13,13 @@ export interface SubmitResult<T> {
 export interface SubmitDependencies {
   outbox: Pick<Outbox, "getSnapshot" | "enqueue">;
   /** Sends one write straight to the service with the id as its idempotency key. */
-  sendNow: (input: SubmitInput & { mutationId: string }) => Promise<unknown>;
+  sendNow: (input: SubmitInput & { mutationId: string; signal: AbortSignal }) => Promise<unknown>;
+  /**
+   * How long a direct send may take before it is given up and queued. The
+   * page's later writes wait for it; the id stays, so a send that did arrive
+   * is answered from the service's memory and applied once.
+   */
+  directTimeoutMs?: number;
   noteVersions: (value: unknown) => void;
   pullAfterPush: () => void;
   newId: () => string;
@@ -30,13 +36,17 @@ export function createSubmitMutation(deps: SubmitDependencies): SubmitMutation {
     const mutationId = input.mutationId ?? deps.newId();
     const snapshot = deps.outbox.getSnapshot();
     if (snapshot.online && snapshot.pending === 0 && !snapshot.authRequired) {
+      const controller = new AbortController();
+      const timer = setTimeout(() => controller.abort(), deps.directTimeoutMs ?? 15000);
       try {
-        const data = await deps.sendNow({ ...input, mutationId });
+        const data = await deps.sendNow({ ...input, mutationId, signal: controller.signal });
         deps.noteVersions(data);
         deps.pullAfterPush();
         return { queued: false, data: data as T };
       } catch (error) {
         if (!isApiError(error) || !error.isRetryable) throw error;
+      } finally {
+        clearTimeout(timer);
       }
     }
     await deps.outbox.enqueue({ ...input, mutationId });

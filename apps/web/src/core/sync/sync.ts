@@ -124,6 +124,7 @@ export const submitMutation = createSubmitMutation({
       method: input.method,
       body: input.body === null ? undefined : input.body,
       idempotencyKey: input.mutationId,
+      signal: input.signal,
     }),
   noteVersions: (value) => changeFeed.noteVersions(value),
   pullAfterPush: () => void changeFeed.pull("push"),

@@ -146,7 +146,7 @@ describe("writes to one to-do", () => {
    * The real outbox and submit over a service that keeps the last completion
    * it was sent. The first change is slow and then cannot reach the service.
    */
-  function againstService() {
+  async function againstService() {
     const arrived: boolean[] = [];
     let release: () => void = () => undefined;
     const firstLeft = new Promise<void>((resolve) => (release = resolve));
@@ -163,6 +163,7 @@ describe("writes to one to-do", () => {
       random: () => 0,
     });
     let ids = 0;
+    await outbox.start();
     const submit = createSubmitMutation({
       outbox,
       sendNow: async (input) => {
@@ -182,7 +183,7 @@ describe("writes to one to-do", () => {
   }
 
   it("reach the service in the order they were made, a retried first one included", async () => {
-    const service = againstService();
+    const service = await againstService();
     const { context, cachedBoard } = setup({ queued: true }, board([{}]), service.submit);
     const tick = updateTodo(context, "t0", { completed: true });
     const untick = updateTodo(context, "t0", { completed: false });
