@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { routeStartDocument } from "./boot";
+import { floatLabels, routeStartDocument, solidFloats } from "./boot";
 
 describe("routeStartDocument", () => {
   it.each([
@@ -17,5 +17,20 @@ describe("routeStartDocument", () => {
       routeStartDocument({ pathname, search: "", hash: "" }, { replaceState, state: null });
     }
     expect(replaceState).not.toHaveBeenCalled();
+  });
+});
+
+describe("floating windows", () => {
+  it("are the shell's seven, with the wins jar and the notice drawn solid", () => {
+    expect([...floatLabels].sort()).toEqual([
+      "float-capture",
+      "float-notes",
+      "float-notice",
+      "float-pomodoro",
+      "float-timer",
+      "float-todo",
+      "float-wins",
+    ]);
+    expect([...solidFloats].sort()).toEqual(["float-notice", "float-wins"]);
   });
 });

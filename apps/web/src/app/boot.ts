@@ -2,19 +2,23 @@ import { config } from "../core/config";
 import { wipeLocalData } from "../core/storage/database";
 import { strategy } from "../core/session/session";
 import { desktop } from "../desktop/shell";
+import { toolDeclarations } from "../tools";
 import { checkDataOrigin } from "./dataOrigin";
 import { reportError } from "./report";
 
-const floatLabels = new Set([
-  "float-timer",
-  "float-notes",
-  "float-pomodoro",
-  "float-wins",
-  "float-todo",
+const toolFloats = toolDeclarations.flatMap((tool) => tool.floats ?? []);
+const labelOf = (path: string) => `float-${path.replace(/^\//, "")}`;
+
+// The app's own floating windows, and those the tools declare.
+export const floatLabels: ReadonlySet<string> = new Set([
   "float-capture",
   "float-notice",
+  ...toolFloats.map((view) => labelOf(view.path)),
 ]);
-const solidFloats = new Set(["float-wins", "float-notice"]);
+export const solidFloats: ReadonlySet<string> = new Set([
+  "float-notice",
+  ...toolFloats.filter((view) => view.solid).map((view) => labelOf(view.path)),
+]);
 
 /**
  * The desktop program opens its windows on the document itself (/index.html);

@@ -58,6 +58,8 @@ export interface FloatView {
   path: string;
   page?: LazyPage;
   search?: SearchKeys;
+  /** Drawn on its own background rather than as glass over the desktop. */
+  solid?: boolean;
 }
 
 export interface ToolDeclaration {

@@ -161,7 +161,7 @@ export const upcomingTools = [
     ping: "qm.wins.ping",
     feed: [],
     errorCodes: ["wins_deleted", "wins_jar_full", "wins_jar_closed"],
-    floats: [{ path: "/wins" }],
+    floats: [{ path: "/wins", solid: true }],
   },
   {
     id: "memory-shelf",
