@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "db/database.hpp"
 #include "support/accounts.hpp"
 #include "support/service_process.hpp"
 
@@ -73,6 +74,87 @@ TEST_F(AuthTest, RegistrationRejectsBadFieldsWithMessagesPerField) {
   auto taken = again.register_account("TAKEN@example.test");
   EXPECT_EQ(taken.status, 422u);
   EXPECT_EQ(taken.code(), "email_taken");
+}
+
+TEST_F(AuthTest, RegistrationWithoutCookiesThenTokenThenMe) {
+  // As the desktop program does it: no cookies at all, with or without its origin.
+  struct Case {
+    const char* email;
+    std::map<std::string, std::string> headers;
+  } cases[] = {{"plain@example.test", {}}, {"desk@example.test", {{"Origin", "app://quillmoor"}}}};
+  for (const auto& c : cases) {
+    auto client = service.client();
+    client.use_cookies = false;
+    auto created = client.send_json("POST", "/api/v1/auth/register",
+                                    registration(c.email, kPassword), c.headers);
+    ASSERT_EQ(created.status, 201u) << c.email << " " << created.body;
+    EXPECT_TRUE(created.set_cookies.empty()) << "no cookie session starts";
+
+    auto headers = c.headers;
+    auto token = client.send_json("POST", "/api/v1/auth/token",
+                                  json::object{{"email", c.email},
+                                               {"password", kPassword},
+                                               {"device_name", "Quillmoor desktop · 0123456789ab"}},
+                                  headers);
+    ASSERT_EQ(token.status, 201u) << token.body;
+    headers["Authorization"] =
+        "Bearer " + std::string(token.json().at("data").at("token").as_string());
+    auto me = client.get("/api/v1/me", headers);
+    ASSERT_EQ(me.status, 200u);
+    EXPECT_EQ(me.json().at("data").at("email").as_string(), c.email);
+    // The other sign-in calls of the bearer client need no cookie either.
+    EXPECT_EQ(
+        client
+            .request("POST", "/api/v1/auth/email/verification-notification", std::nullopt, headers)
+            .status,
+        202u);
+    EXPECT_EQ(client
+                  .send_json("POST", "/api/v1/auth/forgot-password",
+                             json::object{{"email", c.email}}, c.headers)
+                  .status,
+              200u);
+  }
+
+  // With a cookie session the CSRF rule stands: a write without the header is refused.
+  auto b = browser();
+  b.csrf();
+  auto refused = b.http.send_json("POST", "/api/v1/auth/register",
+                                  registration("cookie@example.test", kPassword));
+  EXPECT_EQ(refused.status, 419u);
+  auto planted = browser();
+  planted.http.cookies()["quillmoor_session"] = "anon.made.up";
+  EXPECT_EQ(planted.http
+                .send_json("POST", "/api/v1/auth/register",
+                           registration("cookie@example.test", kPassword))
+                .status,
+            419u);
+  EXPECT_EQ(b.register_account("cookie@example.test").status, 201u);
+}
+
+TEST_F(AuthTest, AnonymousVisitsStoreNoSessionRows) {
+  auto count_sessions = [&] {
+    auto db = db::open_database("", service.data_dir().string());
+    return db->read_value<std::int64_t>([](db::Session& s) {
+      return s.query_one("SELECT count(*) FROM sessions", {})->integer(0);
+    });
+  };
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(browser().csrf().status, 204u);
+  EXPECT_EQ(count_sessions(), 0);
+
+  // The cookie-only session still carries a sign-in, and only the sign-in stores a row.
+  ASSERT_EQ(browser().register_account("rows@example.test").status, 201u);
+  EXPECT_EQ(count_sessions(), 1);
+  auto b = browser();
+  ASSERT_EQ(b.login("rows@example.test", kPassword).status, 200u);
+  EXPECT_EQ(count_sessions(), 2);
+  // A refreshed token for an anonymous cookie is a fresh pair, still without a row.
+  auto anon = browser();
+  anon.csrf();
+  const auto first = *anon.http.cookie("XSRF-TOKEN");
+  anon.csrf();
+  EXPECT_NE(*anon.http.cookie("XSRF-TOKEN"), first);
+  EXPECT_EQ(count_sessions(), 2);
+  EXPECT_EQ(service.log_text().find(*anon.http.cookie("quillmoor_session")), std::string::npos);
 }
 
 TEST_F(AuthTest, CookieWritesNeedTheSessionsCsrfToken) {

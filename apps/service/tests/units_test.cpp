@@ -2,7 +2,9 @@
 
 #include <limits>
 
+#include "auth/anonymous_session.hpp"
 #include "config/options.hpp"
+#include "crypto/crypto.hpp"
 #include "http/router.hpp"
 #include "http/url.hpp"
 #include "sync/clock.hpp"
@@ -11,6 +13,8 @@
 
 namespace qm {
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(Url, PercentDecoding) {
   struct Case {
@@ -138,6 +142,49 @@ TEST(Options, FlagsOverrideEnvironment) {
   EXPECT_FALSE(config::parse_options(3, bad, env).options);
   const char* unknown[] = {"svc", "--frobnicate", "1"};
   EXPECT_FALSE(config::parse_options(3, unknown, env).options);
+}
+
+TEST(AnonymousSession, OnlyAnUntouchedUnexpiredCookieYieldsItsToken) {
+  crypto::init();
+  const std::string key(32, 'k');
+  const auto now = std::chrono::sys_seconds(std::chrono::seconds(1'800'000'000));
+  const auto issued = auth::issue_anonymous_session(key, now, 2h);
+  ASSERT_TRUE(auth::is_anonymous_cookie(issued.cookie));
+  EXPECT_EQ(auth::anonymous_csrf_token(key, issued.cookie, now + 1h), issued.csrf_token);
+  EXPECT_NE(issued.csrf_token, auth::issue_anonymous_session(key, now, 2h).csrf_token);
+
+  // Swaps one part of the cookie for another value.
+  auto with_part = [&](std::size_t index, const std::string& value) {
+    std::vector<std::string> parts;
+    std::string rest = issued.cookie;
+    for (auto dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.')) {
+      parts.push_back(rest.substr(0, dot));
+      rest = rest.substr(dot + 1);
+    }
+    parts.push_back(rest);
+    parts.at(index) = value;
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : ".") + p;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string key;
+    std::string cookie;
+    std::chrono::sys_seconds at;
+  } refused[] = {
+      {"expired", key, issued.cookie, now + 2h},
+      {"other service key", std::string(32, 'x'), issued.cookie, now},
+      {"nonce changed", key, with_part(1, "AAAAAAAAAAAAAAAAAAAAAA"), now},
+      {"expiry pushed out", key, with_part(2, "9999999999"), now},
+      {"signature changed", key, with_part(3, "forged"), now},
+      {"no signature", key, "anon.abc.1900000000", now},
+      {"not anonymous", key, "a-stored-session-secret", now},
+      {"empty", key, "", now},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(auth::anonymous_csrf_token(c.key, c.cookie, c.at), std::nullopt) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "app/service_app.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "accounts/routes.hpp"
 #include "auth/routes.hpp"
+#include "auth/store.hpp"
+#include "crypto/crypto.hpp"
 #include "desktop/routes.hpp"
 #include "habits/routes.hpp"
 #include "habits/store.hpp"
@@ -46,7 +49,9 @@ ServiceApp::ServiceApp(config::Options options) : options_(std::move(options)) {
   mailer_ = std::make_unique<mail::FolderMailer>(options_.mail_dir,
                                                  "Quillmoor <no-reply@quillmoor.local>");
   const bool secure = options_.public_url.rfind("https://", 0) == 0;
-  auth_ = std::make_unique<auth::Authenticator>(*db_, secure, options_.desktop_origin);
+  auth_ = std::make_unique<auth::Authenticator>(
+      *db_, secure, options_.desktop_origin,
+      crypto::load_or_create_key(std::filesystem::path(options_.data_dir) / "session.key"));
   services_ = std::make_unique<Services>(Services{options_, *db_, *mailer_, limiter_, *auth_});
 
   health::register_routes(router_, QM_SERVICE_VERSION);

@@ -2,6 +2,7 @@
 
 #include <any>
 
+#include "auth/anonymous_session.hpp"
 #include "crypto/crypto.hpp"
 #include "http/cookies.hpp"
 #include "http/problem.hpp"
@@ -11,8 +12,20 @@ namespace qm::auth {
 
 namespace bh = boost::beast::http;
 
-Authenticator::Authenticator(db::Database& db, bool secure_cookies, std::string desktop_origin)
-    : db_(db), secure_cookies_(secure_cookies), desktop_origin_(std::move(desktop_origin)) {}
+namespace {
+
+std::chrono::sys_seconds now_seconds() {
+  return std::chrono::time_point_cast<std::chrono::seconds>(util::now());
+}
+
+}  // namespace
+
+Authenticator::Authenticator(db::Database& db, bool secure_cookies, std::string desktop_origin,
+                             std::string signing_key)
+    : db_(db),
+      secure_cookies_(secure_cookies),
+      desktop_origin_(std::move(desktop_origin)),
+      signing_key_(std::move(signing_key)) {}
 
 const CallerState& Authenticator::caller(http::Request& req) {
   if (auto* cached = std::any_cast<CallerState>(&req.auth)) return *cached;
@@ -36,7 +49,14 @@ const CallerState& Authenticator::caller(http::Request& req) {
     if (!state.cookies_ignored) {
       auto secret = http::read_cookie(req.header(bh::field::cookie), kSessionCookie);
       state.session_cookie_present = secret.has_value() && !secret->empty();
-      if (state.session_cookie_present) {
+      if (state.session_cookie_present && is_anonymous_cookie(*secret)) {
+        if (auto csrf = anonymous_csrf_token(signing_key_, *secret, now_seconds())) {
+          SessionRecord anonymous;
+          anonymous.csrf_hash = crypto::sha256_hex(*csrf);
+          anonymous.stored = false;
+          state.session = std::move(anonymous);
+        }
+      } else if (state.session_cookie_present) {
         state.session = db_.read_value<std::optional<SessionRecord>>(
             [&](db::Session& s) { return find_session(s, *secret); });
         if (state.session && state.session->user_id && !state.session->remember &&
@@ -86,6 +106,18 @@ std::vector<std::string> Authenticator::session_cookies(const NewSession& sessio
   csrf_cookie.http_only = false;  // the page reads it to repeat it in X-XSRF-TOKEN
   return {http::set_cookie(kSessionCookie, session.secret, session_cookie),
           http::set_cookie(kCsrfCookie, session.csrf_token, csrf_cookie)};
+}
+
+std::vector<std::string> Authenticator::anonymous_cookies() const {
+  const auto fresh = issue_anonymous_session(
+      signing_key_, now_seconds(),
+      std::chrono::duration_cast<std::chrono::seconds>(kAnonymousSessionLife));
+  http::CookieOptions session_cookie;
+  session_cookie.secure = secure_cookies_;
+  http::CookieOptions csrf_cookie = session_cookie;
+  csrf_cookie.http_only = false;
+  return {http::set_cookie(kSessionCookie, fresh.cookie, session_cookie),
+          http::set_cookie(kCsrfCookie, fresh.csrf_token, csrf_cookie)};
 }
 
 std::vector<std::string> Authenticator::cleared_cookies() const {

@@ -31,7 +31,9 @@ struct CallerState {
 
 class Authenticator {
  public:
-  Authenticator(db::Database& db, bool secure_cookies, std::string desktop_origin);
+  // `signing_key` signs the cookies of sessions that are not signed in yet.
+  Authenticator(db::Database& db, bool secure_cookies, std::string desktop_origin,
+                std::string signing_key);
 
   // Resolved once per request and kept on it.
   const CallerState& caller(http::Request& req);
@@ -41,17 +43,25 @@ class Authenticator {
   // CSRF token in X-XSRF-TOKEN, else 419.
   void check_csrf(http::Request& req);
   // For cookie-mode sign-in routes: a session (from /sanctum/csrf-cookie) must exist.
+  // Callers that sent no session cookie at all are judged by has_cookie_session.
   const SessionRecord& require_session(http::Request& req);
 
   bool secure_cookies() const { return secure_cookies_; }
   // Set-Cookie values that start `session` in the browser.
   std::vector<std::string> session_cookies(const NewSession& session) const;
+  // Set-Cookie values of a fresh session for someone not signed in yet.
+  std::vector<std::string> anonymous_cookies() const;
+  // Whether the request rides on this service's session cookie (cookie mode).
+  static bool has_cookie_session(const CallerState& state) {
+    return !state.bearer_presented && !state.cookies_ignored && state.session_cookie_present;
+  }
   std::vector<std::string> cleared_cookies() const;
 
  private:
   db::Database& db_;
   bool secure_cookies_;
   std::string desktop_origin_;
+  std::string signing_key_;
 };
 
 }  // namespace qm::auth

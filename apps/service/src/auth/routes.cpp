@@ -87,14 +87,15 @@ class AuthRoutes {
 
   http::Response csrf_cookie(http::Request& req) {
     const auto& caller = s_.auth.caller(req);
-    NewSession fresh;
-    if (caller.session && !caller.cookies_ignored && !caller.bearer_presented) {
+    auto res = http::no_content(req);
+    if (caller.session && caller.session->stored && !caller.cookies_ignored &&
+        !caller.bearer_presented) {
       // Same session, new token: the page lost its cookie or was told it is stale.
-      fresh.csrf_token = crypto::random_token();
+      const auto csrf_token = crypto::random_token();
       const auto& id = caller.session->id;
       s_.db.write([&](db::Session& db) {
         db.execute("UPDATE sessions SET csrf_hash = ? WHERE id = ?",
-                   {crypto::sha256_hex(fresh.csrf_token), id});
+                   {crypto::sha256_hex(csrf_token), id});
       });
       http::CookieOptions o;
       o.http_only = false;
@@ -103,15 +104,17 @@ class AuthRoutes {
         o.max_age =
             std::chrono::duration_cast<std::chrono::seconds>(kRememberedSessionLife).count();
       }
-      auto res = http::no_content(req);
-      res.insert(bh::field::set_cookie, http::set_cookie(kCsrfCookie, fresh.csrf_token, o));
+      res.insert(bh::field::set_cookie, http::set_cookie(kCsrfCookie, csrf_token, o));
       return res;
     }
-    fresh = s_.db.write_value<NewSession>(
-        [&](db::Session& db) { return create_session(db, std::nullopt, false); });
-    auto res = http::no_content(req);
-    add_cookies(res, s_.auth.session_cookies(fresh));
+    // Not signed in: a signed cookie pair, nothing stored.
+    add_cookies(res, s_.auth.anonymous_cookies());
     return res;
+  }
+
+  // Ends the session a sign-in replaces, so a session planted before cannot ride along.
+  static void retire(db::Session& db, const SessionRecord& session) {
+    if (session.stored) delete_session(db, session.id);
   }
 
   http::Response login(http::Request& req) {
@@ -121,9 +124,8 @@ class AuthRoutes {
     const auto account = sign_in(req, body, check);
     const auto* remember_value = body.if_contains("remember");
     const bool remember = remember_value && remember_value->is_bool() && remember_value->as_bool();
-    // A new session id at sign-in, so a session planted before cannot ride along.
     const auto fresh = s_.db.write_value<NewSession>([&](db::Session& db) {
-      delete_session(db, current.id);
+      retire(db, current);
       return create_session(db, account.id, remember);
     });
     auto res = http::json_data(req, accounts::to_json(account));
@@ -131,8 +133,12 @@ class AuthRoutes {
     return res;
   }
 
+  // In cookie mode registering signs the person in, under the session's CSRF
+  // rule. Without any session cookie (the desktop program, which signs in with
+  // a device token afterwards) it only creates the account.
   http::Response register_account(http::Request& req) {
-    const auto& current = s_.auth.require_session(req);
+    const bool cookie_mode = Authenticator::has_cookie_session(s_.auth.caller(req));
+    const auto* current = cookie_mode ? &s_.auth.require_session(req) : nullptr;
     const auto body = http::parse_object_body(req);
     const auto language = language_of(req);
     const auto fields = accounts::check_registration(body, language);
@@ -146,8 +152,10 @@ class AuthRoutes {
         account =
             accounts::create(db, {fields.email, fields.name, hash, fields.locale, fields.timezone});
         verify_token = create_email_token(db, account->id, "verify", kConfirmLinkLife);
-        delete_session(db, current.id);
-        fresh = create_session(db, account->id, true);
+        if (current) {
+          retire(db, *current);
+          fresh = create_session(db, account->id, true);
+        }
       });
     } catch (const db::DatabaseError& e) {
       if (e.kind() != db::DatabaseError::Kind::unique_violation) throw;
@@ -158,7 +166,7 @@ class AuthRoutes {
     send_confirmation(*account, verify_token);
     log::info("account_created", {{"account", account->id}});
     auto res = http::json_data(req, accounts::to_json(*account), bh::status::created);
-    add_cookies(res, s_.auth.session_cookies(fresh));
+    if (current) add_cookies(res, s_.auth.session_cookies(fresh));
     return res;
   }
 

@@ -17,6 +17,7 @@ struct SessionRecord {
   bool remember = false;
   std::string expires_at;
   std::string last_seen_at;
+  bool stored = true;  // false: a signed pre-sign-in session that has no row
 };
 
 struct NewSession {

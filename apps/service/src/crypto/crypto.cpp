@@ -1,10 +1,15 @@
 #include "crypto/crypto.hpp"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 namespace qm::crypto {
 
@@ -12,15 +17,65 @@ void init() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
 }
 
+namespace {
+
+std::string base64url(const unsigned char* data, std::size_t size) {
+  std::string out(sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
+  sodium_bin2base64(out.data(), out.size(), data, size, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+  out.resize(std::char_traits<char>::length(out.c_str()));
+  return out;
+}
+
+constexpr std::size_t kKeyBytes = 32;
+
+}  // namespace
+
 std::string random_token(std::size_t bytes) {
   std::string raw(bytes, '\0');
   randombytes_buf(raw.data(), raw.size());
-  std::string out(sodium_base64_ENCODED_LEN(bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(raw.data()),
-                    raw.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING);
-  out.resize(std::char_traits<char>::length(out.c_str()));
+  auto out = base64url(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
   sodium_memzero(raw.data(), raw.size());
   return out;
+}
+
+std::string mac(std::string_view key, std::string_view message) {
+  std::array<unsigned char, crypto_auth_hmacsha256_BYTES> digest{};
+  crypto_auth_hmacsha256_state state;
+  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()),
+                              key.size());
+  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
+                                message.size());
+  crypto_auth_hmacsha256_final(&state, digest.data());
+  sodium_memzero(&state, sizeof state);
+  return base64url(digest.data(), digest.size());
+}
+
+std::string load_or_create_key(const std::filesystem::path& path) {
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::string key((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (key.size() == kKeyBytes) {
+      std::error_code ec;  // best effort: an older copy may be readable by others
+      std::filesystem::permissions(
+          path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+      return key;
+    }
+  }
+  std::string key(kKeyBytes, '\0');
+  randombytes_buf(key.data(), key.size());
+  // Written beside and renamed into place, readable by the owner only, so a
+  // crash never leaves half a key and no other local user can read it.
+  const auto temp = path.string() + ".new";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot write " + temp);
+  const auto written = ::write(fd, key.data(), key.size());
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  if (written != static_cast<ssize_t>(key.size()) || !synced) {
+    throw std::runtime_error("cannot write " + temp);
+  }
+  std::filesystem::rename(temp, path);
+  return key;
 }
 
 std::string sha256_hex(std::string_view text) {

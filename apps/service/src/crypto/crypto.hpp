@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ bool constant_time_equal(std::string_view a, std::string_view b);
 // Argon2id password hash in the self-describing string form.
 std::string hash_password(std::string_view password);
 bool verify_password(std::string_view password, const std::string& stored_hash);
+
+// HMAC-SHA-256 of `message` under `key`, Base64url without padding.
+std::string mac(std::string_view key, std::string_view message);
+
+// The service's own secret for signing short-lived tokens: read from `path`, or
+// made and written there (owner-only) when the file is missing or unusable.
+std::string load_or_create_key(const std::filesystem::path& path);
 
 // A time-ordered UUID (version 7), lower-case 8-4-4-4-12.
 std::string new_uuid_v7();
