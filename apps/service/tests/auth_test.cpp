@@ -357,6 +357,101 @@ TEST_F(AuthTest, RepeatedFailuresAreRateLimitedWithRetryAfter) {
   EXPECT_FALSE(again.header("retry-after").empty());
 }
 
+TEST_F(AuthTest, AStrangersFailuresDoNotLockTheOwnerOut) {
+  ASSERT_EQ(browser().register_account("owner@example.test").status, 201u);
+  auto from = [&](const char* address) {
+    auto client = service.client();
+    client.source_address = address;
+    Browser b(client);
+    b.csrf();
+    return b;
+  };
+  auto stranger = from("127.0.0.2");
+  auto owner = from("127.0.0.3");
+  const json::object wrong{{"email", "owner@example.test"}, {"password", "guessing away"}};
+  struct Step {
+    Browser* who;
+    bool right_password;
+    unsigned status;
+  } steps[] = {
+      {&stranger, false, 422}, {&stranger, false, 422}, {&stranger, false, 422},
+      {&stranger, false, 422}, {&stranger, false, 422}, {&stranger, false, 429},
+      {&stranger, true, 429},  {&owner, true, 200},     {&owner, false, 422},
+  };
+  int n = 0;
+  for (const auto& step : steps) {
+    ++n;
+    auto res = step.right_password ? step.who->login("owner@example.test", kPassword)
+                                   : step.who->write("POST", "/api/v1/auth/login", wrong);
+    EXPECT_EQ(res.status, step.status) << "step " << n;
+    if (res.status == 200u) step.who->csrf();
+  }
+}
+
+TEST_F(AuthTest, AccountSettingsStayBounded) {
+  auto b = browser();
+  ASSERT_EQ(b.register_account("big@example.test").status, 201u);
+  const std::string kb20(20 * 1024, 'x');
+  const std::string kb40(40 * 1024, 'x');
+  struct Case {
+    const char* what;
+    json::object patch;
+    unsigned status;
+    const char* preferences;  // afterwards, when the patch was taken
+    const char* onboarding;
+  } cases[] = {
+      {"first setting",
+       {{"preferences", {{"quill", false}, {"todo", {{"view", "today"}}}}}},
+       200,
+       R"({"quill":false,"todo":{"view":"today"}})",
+       "{}"},
+      {"null removes a key",
+       {{"preferences", {{"quill", nullptr}}}},
+       200,
+       R"({"todo":{"view":"today"}})",
+       "{}"},
+      {"one value too large", {{"preferences", {{"blob", kb40}}}}, 422, nullptr, nullptr},
+      {"first half", {{"preferences", {{"a", kb20}}}}, 200, nullptr, nullptr},
+      {"merged total too large", {{"preferences", {{"b", kb20}}}}, 422, nullptr, nullptr},
+      {"tour progress",
+       {{"onboarding", {{"todo", {{"step", "add"}}}, {"dashboard", {{"step", nullptr}}}}}},
+       200,
+       nullptr,
+       R"({"todo":{"step":"add"},"dashboard":{"step":null}})"},
+      {"onboarding replaces as a whole",
+       {{"onboarding", {{"gifts", {{"completed_at", "2026-01-01T00:00:00Z"}}}}}},
+       200,
+       nullptr,
+       R"({"gifts":{"completed_at":"2026-01-01T00:00:00Z"}})"},
+      {"onboarding too large",
+       {{"onboarding", {{"todo", {{"step", kb20}}}}}},
+       422,
+       nullptr,
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    auto res = b.write("PATCH", "/api/v1/me", c.patch);
+    ASSERT_EQ(res.status, c.status) << c.what << " " << res.body.substr(0, 300);
+    if (res.status == 422u) {
+      const auto field = c.patch.begin()->key();
+      EXPECT_TRUE(res.json().at("errors").as_object().contains(field)) << c.what;
+      continue;
+    }
+    const auto me = res.json().at("data").as_object();
+    if (c.preferences) {
+      EXPECT_EQ(json::serialize(me.at("preferences")), c.preferences) << c.what;
+    }
+    if (c.onboarding) {
+      EXPECT_EQ(json::serialize(me.at("onboarding")), c.onboarding) << c.what;
+    }
+  }
+  // Refusals left nothing behind: the account is as the last accepted patch made it.
+  const auto me = b.get("/api/v1/me");
+  EXPECT_LT(me.body.size(), 24u * 1024);
+  EXPECT_EQ(json::serialize(me.json().at("data").at("onboarding")),
+            R"({"gifts":{"completed_at":"2026-01-01T00:00:00Z"}})");
+}
+
 TEST_F(AuthTest, MeIsAlwaysTheCallersOwnAccount) {
   auto ada = browser();
   ASSERT_EQ(ada.register_account("ada@example.test").status, 201u);

@@ -178,8 +178,23 @@ void apply_profile_patch(Account& account, const boost::json::object& patch,
         check.add(field, Message::wrong_type);
         continue;
       }
-      auto& target = field == "preferences" ? next.preferences : next.onboarding;
-      for (const auto& [pkey, pvalue] : value.as_object()) target[pkey] = pvalue;
+      const bool preferences = field == "preferences";
+      auto& target = preferences ? next.preferences : next.onboarding;
+      const auto before = boost::json::serialize(target).size();
+      if (preferences) {
+        for (const auto& [pkey, pvalue] : value.as_object()) {
+          if (pvalue.is_null())
+            target.erase(pkey);
+          else
+            target[pkey] = pvalue;
+        }
+      } else {
+        target = value.as_object();
+      }
+      // A record stored before the limit may still shrink below it.
+      const auto after = boost::json::serialize(target).size();
+      const auto cap = preferences ? kPreferencesMaxBytes : kOnboardingMaxBytes;
+      if (after > cap && after >= before) check.add(field, Message::settings_too_large);
     } else {
       check.add(field, Message::not_changeable);
     }

@@ -50,8 +50,13 @@ struct Registration {
 };
 Registration check_registration(const boost::json::object& body, text::Language language);
 
+// Stored as JSON text and read on many requests, so both stay small.
+inline constexpr std::size_t kPreferencesMaxBytes = 32 * 1024;
+inline constexpr std::size_t kOnboardingMaxBytes = 8 * 1024;
+
 // Applies a PATCH /me body to `account`: top-level fields replace, preferences
-// merge one level deep. Throws 422 on any bad field, leaving nothing applied.
+// merge one level deep (a null value removes its key), onboarding replaces as a
+// whole. Throws 422 on any bad field, leaving nothing applied.
 void apply_profile_patch(Account& account, const boost::json::object& patch,
                          text::Language language);
 

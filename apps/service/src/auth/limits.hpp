@@ -6,13 +6,14 @@
 namespace qm::auth {
 
 // How often each sign-in action may be tried, per e-mail address and per
-// client address. `--rate-limit-factor` multiplies every count.
+// client address. `--rate-limit-factor` multiplies every count. Sign-in
+// failures are counted per address and client together.
 struct Limit {
   std::size_t count;
   std::chrono::seconds window;
 };
 
-inline constexpr Limit kSignInFailuresPerAddress{5, std::chrono::minutes(5)};
+inline constexpr Limit kSignInFailuresPerAddressAndClient{5, std::chrono::minutes(5)};
 inline constexpr Limit kSignInPerClient{30, std::chrono::minutes(1)};
 inline constexpr Limit kRegisterPerClient{10, std::chrono::minutes(10)};
 inline constexpr Limit kForgotPerAddress{3, std::chrono::minutes(15)};

@@ -65,12 +65,15 @@ class AuthRoutes {
     const auto password = accounts::text_field(body, "password", check).value_or("");
     if (!check.has("password") && password.empty()) check.add("password", Message::required);
     check.throw_if_failed();
-    const auto address_key = "signin:" + accounts::normalize_email(email);
+    // Failures count per address and client together: a stranger guessing at
+    // someone's address locks out only the stranger, never the owner.
+    const auto address_key =
+        "signin:" + accounts::normalize_email(email) + "|" + req.client_address;
     limit("signin-client:" + req.client_address, kSignInPerClient);
-    limit_check(address_key, kSignInFailuresPerAddress);
+    limit_check(address_key, kSignInFailuresPerAddressAndClient);
     auto account = check_credentials(email, password);
     if (!account) {
-      limit(address_key, kSignInFailuresPerAddress);
+      limit(address_key, kSignInFailuresPerAddressAndClient);
       log::info("sign_in_failed", {{"client", req.client_address}});
       check.add("email", Message::credentials_wrong);
       check.throw_if_failed();

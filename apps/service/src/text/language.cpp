@@ -87,6 +87,9 @@ const char* message(Message id, Language l) {
     case Message::device_name_invalid:
       return de ? "Bitte gib einen Gerätenamen mit höchstens 255 Zeichen an."
                 : "Please give a device name of at most 255 characters.";
+    case Message::settings_too_large:
+      return de ? "Diese Einstellungen sind zu umfangreich, um sie zu speichern."
+                : "These settings are too large to save.";
   }
   return "";
 }

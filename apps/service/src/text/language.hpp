@@ -30,6 +30,7 @@ enum class Message {
   wrong_type,
   not_changeable,
   device_name_invalid,
+  settings_too_large,
 };
 
 const char* message(Message id, Language language);

@@ -34,7 +34,15 @@ HttpResponse HttpClient::request(const std::string& method, const std::string& t
   asio::io_context ioc;
   tcp::resolver resolver(ioc);
   beast::tcp_stream stream(ioc);
-  stream.connect(resolver.resolve(host_, std::to_string(port_)));
+  const auto endpoints = resolver.resolve(host_, std::to_string(port_));
+  if (!source_address.empty()) {
+    const auto remote = endpoints.begin()->endpoint();
+    stream.socket().open(remote.protocol());
+    stream.socket().bind(tcp::endpoint(asio::ip::make_address(source_address), 0));
+    stream.socket().connect(remote);
+  } else {
+    stream.connect(endpoints);
+  }
 
   bh::request<bh::string_body> req{bh::string_to_verb(method), target, 11};
   req.set(bh::field::host, host_ + ":" + std::to_string(port_));

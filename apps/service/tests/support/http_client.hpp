@@ -43,6 +43,9 @@ class HttpClient {
   std::map<std::string, std::string>& cookies() { return cookies_; }
   std::optional<std::string> cookie(const std::string& name) const;
   bool use_cookies = true;
+  // Connect from this local address (any 127.x.y.z works on loopback), so a
+  // test can be a second client machine.
+  std::string source_address;
 
  private:
   std::string host_;
