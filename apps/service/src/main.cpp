@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
       options.public_url = qm::config::listen_url(options.listen_host, server.port());
     }
     app = std::make_unique<qm::app::ServiceApp>(options);
+    app->start_background_jobs();
     qm::log::info("listening", {{"address", options.listen_host},
                                 {"port", std::to_string(server.port())},
                                 {"web_root", options.web_root}});

@@ -173,7 +173,6 @@ sync::MutationAnswer ServiceApp::apply_once(http::Request& request, const http::
   // answers 401 on its own.
   const auto user = auth_->caller(request).user_id();
   if (!user) return {handler(request), false};
-  prune_mutation_ids();
   const std::string method(request.raw.method_string());
   const auto version = request.raw.version();
   const auto keep_alive = request.raw.keep_alive();
@@ -259,14 +258,12 @@ sync::MutationAnswer ServiceApp::run_mutation(http::Request& outer, const sync::
   return apply_once(inner, *match.handler, m.mutation_id);
 }
 
-void ServiceApp::prune_mutation_ids() {
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                       .count();
-  auto last = last_prune_.load();
-  if (last != 0 && now - last < 3600) return;
-  if (!last_prune_.compare_exchange_strong(last, now)) return;
-  db_->write([](db::Session& s) { sync::prune_answers(s); });
+void ServiceApp::start_background_jobs() {
+  if (purge_) return;
+  auto sweeps = auth::purge_sweeps();
+  for (auto& sweep : sync::purge_sweeps(feed_)) sweeps.push_back(std::move(sweep));
+  purge_ = std::make_unique<purge::PurgeJob>(*db_, std::move(sweeps));
+  purge_->start();
 }
 
 }  // namespace qm::app

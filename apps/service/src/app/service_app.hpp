@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -8,6 +7,7 @@
 #include "config/options.hpp"
 #include "http/message.hpp"
 #include "http/router.hpp"
+#include "purge/purge_job.hpp"
 #include "sync/feed.hpp"
 #include "sync/idempotency.hpp"
 #include "sync/routes.hpp"
@@ -25,6 +25,9 @@ class ServiceApp {
 
   http::Response handle(http::Request& request);
 
+  // Starts the timers that keep the tables bounded (the service does, tests may not).
+  void start_background_jobs();
+
   const config::Options& options() const { return options_; }
   db::Database& database() { return *db_; }
 
@@ -40,7 +43,6 @@ class ServiceApp {
                         const sync::StoredAnswer& stored) const;
   // One entry of a batch, through the same routes as a direct call.
   sync::MutationAnswer run_mutation(http::Request& outer, const sync::WireMutation& mutation);
-  void prune_mutation_ids();
   http::Response preflight(const http::Request& request);
   void add_cors_headers(const http::Request& request, http::Response& response) const;
   enum class OriginKind { none, browser, desktop, foreign };
@@ -55,7 +57,7 @@ class ServiceApp {
   sync::FeedRegistry feed_;
   sync::ReplayDocuments replays_;
   http::Router router_;
-  std::atomic<long long> last_prune_{0};
+  std::unique_ptr<purge::PurgeJob> purge_;
   std::optional<webroot::StaticFiles> static_files_;
 };
 

@@ -11,6 +11,11 @@ std::string stamp_after(std::chrono::milliseconds d) {
   return util::format_utc(util::now() + d);
 }
 
+std::string token_idle_cutoff() {
+  return util::format_utc(util::now() -
+                          std::chrono::duration_cast<std::chrono::milliseconds>(kTokenIdleLife));
+}
+
 db::Value optional_value(const std::optional<std::string>& v) {
   return v ? db::Value(*v) : db::Value(nullptr);
 }
@@ -39,8 +44,6 @@ NewSession create_session(db::Session& s, const std::optional<std::string>& user
       "last_seen_at, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
       {r.id, optional_value(user_id), crypto::sha256_hex(out.secret), r.csrf_hash,
        std::int64_t{remember ? 1 : 0}, r.expires_at, now, now, now});
-  // Old sessions go when new ones come, so the table does not grow without end.
-  s.execute("DELETE FROM sessions WHERE expires_at < ?", {now});
   return out;
 }
 
@@ -84,8 +87,9 @@ std::string create_api_token(db::Session& s, const std::string& user_id, const s
 std::optional<TokenOwner> find_api_token(db::Session& s, const std::string& token) {
   auto row = s.query_one(
       "SELECT t.id, t.user_id, t.last_used_at FROM api_tokens t JOIN users u ON u.id = t.user_id "
-      "WHERE t.token_hash = ? AND t.deleted_at IS NULL AND u.deleted_at IS NULL",
-      {crypto::sha256_hex(token)});
+      "WHERE t.token_hash = ? AND t.deleted_at IS NULL AND u.deleted_at IS NULL "
+      "AND coalesce(t.last_used_at, t.created_at) > ?",
+      {crypto::sha256_hex(token), token_idle_cutoff()});
   if (!row) return std::nullopt;
   return TokenOwner{row->text(0), row->text(1), row->optional_text(2)};
 }
@@ -140,6 +144,20 @@ void use_email_tokens(db::Session& s, const std::string& user_id, const std::str
       "UPDATE email_tokens SET used_at = ?, updated_at = ? WHERE user_id = ? AND purpose = ? AND "
       "used_at IS NULL",
       {now, now, user_id, purpose});
+}
+
+std::vector<purge::Sweep> purge_sweeps() {
+  auto now = [] { return std::vector<db::Value>{util::format_utc(util::now())}; };
+  return {
+      {"sessions", "sessions", "expires_at < ?", now},
+      {"device tokens", "api_tokens", "coalesce(last_used_at, created_at) < ?",
+       [] { return std::vector<db::Value>{token_idle_cutoff()}; }},
+      {"mail links", "email_tokens", "expires_at < ?",
+       [] {
+         return std::vector<db::Value>{util::format_utc(
+             util::now() - std::chrono::duration_cast<std::chrono::milliseconds>(kEmailTokenKeep))};
+       }},
+  };
 }
 
 }  // namespace qm::auth

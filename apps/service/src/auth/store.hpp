@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/database.hpp"
+#include "purge/purge_job.hpp"
 
 namespace qm::auth {
 
@@ -29,6 +30,11 @@ struct NewSession {
 inline constexpr auto kAnonymousSessionLife = std::chrono::hours(2);
 inline constexpr auto kSessionIdleLife = std::chrono::hours(12);
 inline constexpr auto kRememberedSessionLife = std::chrono::days(30);
+// A device token nobody used for this long stops working and is removed.
+inline constexpr auto kTokenIdleLife = std::chrono::days(180);
+// Mail links are kept this long past their expiry, so a late click still reads
+// "expired" or "already confirmed" rather than "invalid".
+inline constexpr auto kEmailTokenKeep = std::chrono::days(7);
 
 NewSession create_session(db::Session& s, const std::optional<std::string>& user_id, bool remember);
 std::optional<SessionRecord> find_session(db::Session& s, const std::string& secret);
@@ -60,5 +66,8 @@ struct EmailTokenLookup {
 EmailTokenLookup find_email_token(db::Session& s, const std::string& token,
                                   const std::string& purpose);
 void use_email_tokens(db::Session& s, const std::string& user_id, const std::string& purpose);
+
+// Expired sessions, long-unused device tokens and spent mail links.
+std::vector<purge::Sweep> purge_sweeps();
 
 }  // namespace qm::auth

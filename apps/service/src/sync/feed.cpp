@@ -1,8 +1,28 @@
 #include "sync/feed.hpp"
 
 #include "sync/clock.hpp"
+#include "sync/idempotency.hpp"
+#include "util/clock.hpp"
 
 namespace qm::sync {
+
+std::vector<purge::Sweep> purge_sweeps(const FeedRegistry& feed) {
+  auto before = [](auto keep) {
+    return [keep] {
+      return std::vector<db::Value>{util::format_utc(
+          util::now() - std::chrono::duration_cast<std::chrono::milliseconds>(keep))};
+    };
+  };
+  std::vector<purge::Sweep> out;
+  out.push_back({"replay records", "idempotency_keys", "created_at < ?",
+                 before(std::chrono::days(kMutationIdDays))});
+  for (const auto& t : feed.tables()) {
+    out.push_back({t.name + " tombstones", t.name, "deleted_at IS NOT NULL AND deleted_at < ?",
+                   before(kTombstoneKeep)});
+  }
+  out.push_back({"activity events", "activity_events", "occurred_at < ?", before(kTombstoneKeep)});
+  return out;
+}
 
 ChangePage read_changes(db::Session& s, const FeedRegistry& feed, const std::string& user_id,
                         const std::string& since, std::size_t page_rows) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <boost/json.hpp>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "db/database.hpp"
+#include "purge/purge_job.hpp"
 
 namespace qm::sync {
 
@@ -34,10 +36,16 @@ struct ChangePage {
 };
 
 inline constexpr std::size_t kFeedPageRows = 500;
+// Tombstones stay this long, so a device that was away for a year still learns
+// of every delete; activity events are kept as long.
+inline constexpr auto kTombstoneKeep = std::chrono::days(400);
 inline constexpr const char* kBootstrapCursor = "9999-12-31T00:00:00.000Z";
 
 // Rows of `user_id` changed after `since` (a normalised stamp). A page never
 // ends inside one stamp: rows written together travel together.
+// Tombstones of every feed table and activity events past kTombstoneKeep.
+std::vector<purge::Sweep> purge_sweeps(const FeedRegistry& feed);
+
 ChangePage read_changes(db::Session& s, const FeedRegistry& feed, const std::string& user_id,
                         const std::string& since, std::size_t page_rows = kFeedPageRows);
 

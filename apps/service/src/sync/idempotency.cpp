@@ -35,11 +35,6 @@ void store_answer(db::Session& s, const std::string& user_id, const std::string&
        util::format_utc(util::now())});
 }
 
-void prune_answers(db::Session& s) {
-  s.execute("DELETE FROM idempotency_keys WHERE created_at < ?",
-            {util::format_utc(util::now() - std::chrono::days(kMutationIdDays))});
-}
-
 bool is_final_status(unsigned status) {
   return status < 500 && status != 401 && status != 419 && status != 429;
 }
