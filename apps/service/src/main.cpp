@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "app/service_app.hpp"
 #include "config/options.hpp"
@@ -10,6 +11,9 @@
 #include "log/log.hpp"
 
 namespace {
+
+// The process ended without finishing a request in the shutdown grace.
+constexpr int kExitStuck = 3;
 
 std::optional<std::string> getenv_value(const std::string& name) {
   const char* v = std::getenv(name.c_str());
@@ -20,6 +24,7 @@ std::optional<std::string> getenv_value(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qm::http::Server::block_stop_signals();
   auto parsed = qm::config::parse_options(argc, argv, getenv_value);
   if (!parsed.options) {
     std::cerr << "quillmoor-service: " << parsed.error << "\n\n" << qm::config::help_text();
@@ -38,9 +43,20 @@ int main(int argc, char** argv) {
     server_options.host = options.listen_host;
     server_options.port = options.listen_port;
     server_options.threads = options.threads;
+    server_options.shutdown_grace = std::chrono::seconds(options.shutdown_grace_seconds);
     std::unique_ptr<qm::app::ServiceApp> app;
-    qm::http::Server server(server_options,
-                            [&app](qm::http::Request& req) { return app->handle(req); });
+    qm::http::Server server(server_options, [&app](qm::http::Request& req) {
+#ifdef QM_STALL_ROUTE
+      // Built into a test binary only: a request that never ends, holding the
+      // writer, as a runaway handler would.
+      if (req.raw.target() == "/test/stall") {
+        app->database().write([](qm::db::Session&) {
+          for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+        });
+      }
+#endif
+      return app->handle(req);
+    });
     server.bind();
     // With port 0 the real port is known only now; links in mails need it.
     if (!options.public_url_given) {
@@ -51,7 +67,11 @@ int main(int argc, char** argv) {
     qm::log::info("listening", {{"address", options.listen_host},
                                 {"port", std::to_string(server.port())},
                                 {"web_root", options.web_root}});
-    server.run();
+    if (!server.run()) {
+      // Some request is stuck; its thread still uses the app, so nothing may be
+      // torn down under it. The database recovers from its journal on next start.
+      std::_Exit(kExitStuck);
+    }
     qm::log::info("stopped", {});
     return 0;
   } catch (const std::exception& e) {

@@ -33,6 +33,8 @@ constexpr Flag kFlags[] = {
     {"rate-limit-factor", "QUILLMOOR_RATE_LIMIT_FACTOR",
      "multiplies every sign-in rate limit, e.g. behind a shared address (default 1)"},
     {"threads", "QUILLMOOR_THREADS", "worker threads (default 2)"},
+    {"shutdown-grace", "QUILLMOOR_SHUTDOWN_GRACE",
+     "seconds a shutdown waits for running requests before it exits with status 3 (default 10)"},
 };
 
 bool parse_listen(const std::string& text, Options& out) {
@@ -100,6 +102,13 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
       return "--threads wants a number from 1 to 64";
     }
     o.threads = n;
+  } else if (name == "shutdown-grace") {
+    unsigned n = 0;
+    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc{} || ptr != value.data() + value.size() || n == 0 || n > 3600) {
+      return "--shutdown-grace wants a number of seconds from 1 to 3600";
+    }
+    o.shutdown_grace_seconds = n;
   }
   return {};
 }

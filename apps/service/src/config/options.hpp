@@ -23,6 +23,7 @@ struct Options {
   std::string desktop_scheme = "quillmoor";  // for links that open the desktop program
   unsigned rate_limit_factor = 1;            // multiplies every sign-in rate limit
   unsigned threads = 2;
+  unsigned shutdown_grace_seconds = 10;  // then a stuck request ends the process
   bool show_help = false;
 };
 

@@ -19,6 +19,13 @@ struct ServerOptions {
   std::size_t body_limit = 1024 * 1024;
   std::chrono::seconds read_timeout{30};
   std::chrono::seconds idle_timeout{60};
+  // A request's headers must be complete this soon after its first byte (or,
+  // on a new connection, after accepting it); slow senders are dropped.
+  std::chrono::milliseconds header_timeout{std::chrono::seconds(5)};
+  std::size_t max_connections = 1024;
+  std::size_t max_connections_per_client = 64;
+  // How long a shutdown waits for requests still being answered.
+  std::chrono::milliseconds shutdown_grace{std::chrono::seconds(10)};
 };
 
 using RequestHandler = std::function<Response(Request&)>;
@@ -36,8 +43,13 @@ class Server {
   void bind();
   // The port actually bound (useful with port 0).
   unsigned short port() const;
+  // Holds SIGINT and SIGTERM back for run() to take. Call it before starting any
+  // thread, so none of them is ended by a signal meant for the whole service.
+  static void block_stop_signals();
   // Serves until stop() or SIGINT/SIGTERM; in-flight requests are answered first.
-  void run(bool handle_signals = true);
+  // Answers false when requests were still running after the shutdown grace:
+  // their threads are left behind, and the caller should end the process at once.
+  [[nodiscard]] bool run(bool handle_signals = true);
   // Stops accepting, lets busy connections finish and closes idle ones.
   void stop();
 

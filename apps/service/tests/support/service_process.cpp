@@ -18,14 +18,15 @@ namespace qm::test {
 namespace fs = std::filesystem;
 
 ServiceProcess::ServiceProcess(std::vector<std::string> extra_args,
-                               std::map<std::string, std::string> env) {
+                               std::map<std::string, std::string> env, std::string binary) {
   std::random_device rd;
   data_dir_ = fs::temp_directory_path() / ("qm-service-test-" + std::to_string(rd()));
   fs::create_directories(data_dir_);
   log_file_ = data_dir_ / "service.log";
 
-  std::vector<std::string> args = {QM_SERVICE_BINARY,  "--listen",    "127.0.0.1:0", "--data-dir",
-                                   data_dir_.string(), "--log-level", "debug"};
+  if (binary.empty()) binary = QM_SERVICE_BINARY;
+  std::vector<std::string> args = {
+      binary, "--listen", "127.0.0.1:0", "--data-dir", data_dir_.string(), "--log-level", "debug"};
   for (auto& a : extra_args) args.push_back(std::move(a));
 
   const int log_fd = ::open(log_file_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
@@ -66,6 +67,24 @@ std::string ServiceProcess::log_text() {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+void ServiceProcess::terminate() {
+  if (pid_ > 0) ::kill(pid_, SIGTERM);
+}
+
+std::optional<int> ServiceProcess::wait_exit(std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (pid_ > 0) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
 }
 
 int ServiceProcess::stop() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,9 @@ namespace qm::test {
 // stops it (SIGTERM) when destroyed.
 class ServiceProcess {
  public:
+  // `binary` defaults to the service itself; tests may run a variant of it.
   explicit ServiceProcess(std::vector<std::string> extra_args = {},
-                          std::map<std::string, std::string> env = {});
+                          std::map<std::string, std::string> env = {}, std::string binary = {});
   ~ServiceProcess();
   ServiceProcess(const ServiceProcess&) = delete;
   ServiceProcess& operator=(const ServiceProcess&) = delete;
@@ -27,6 +30,10 @@ class ServiceProcess {
 
   // Sends SIGTERM and waits; returns the exit status.
   int stop();
+  // Sends SIGTERM only; wait_exit then waits up to `limit` for the exit status
+  // (nullopt: still running).
+  void terminate();
+  std::optional<int> wait_exit(std::chrono::milliseconds limit);
   // Everything the service wrote to standard error so far.
   std::string log_text();
 
