@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -29,17 +31,18 @@ class RawConnection {
   // Waits up to `limit` for the service to answer or close; answers what came
   // and whether the connection ended.
   std::pair<std::string, bool> read_until_closed(std::chrono::milliseconds limit) {
-    const timeval tv{static_cast<time_t>(limit.count() / 1000),
-                     static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
-    ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    const auto until = std::chrono::steady_clock::now() + limit;
     std::string out;
     std::array<char, 4096> buf{};
     for (;;) {
-      boost::system::error_code ec;
-      const auto n = socket_.read_some(asio::buffer(buf), ec);
-      out.append(buf.data(), n);
-      if (ec == asio::error::eof || ec == asio::error::connection_reset) return {out, true};
-      if (ec) return {out, false};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return {out, false};
+      pollfd p{socket_.native_handle(), POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return {out, false};
+      const auto n = ::recv(socket_.native_handle(), buf.data(), buf.size(), 0);
+      if (n <= 0) return {out, true};  // closed or reset
+      out.append(buf.data(), static_cast<std::size_t>(n));
     }
   }
 
