@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "activity/events.hpp"
 #include "habits/store.hpp"
 #include "sync/feed.hpp"
 #include "todo/store.hpp"
@@ -35,6 +36,7 @@ TEST(FeedTables, AreTheOnesTheAppMerges) {
   qm::sync::FeedRegistry feed;
   qm::todo::register_feed(feed);
   qm::habits::register_feed(feed);
+  qm::activity::register_feed(feed);
   std::vector<std::string> sent;
   for (const auto& table : feed.tables()) sent.push_back(table.name);
   std::sort(sent.begin(), sent.end());

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "accounts/routes.hpp"
+#include "activity/events.hpp"
 #include "auth/routes.hpp"
 #include "auth/store.hpp"
 #include "crypto/crypto.hpp"
@@ -63,6 +64,7 @@ ServiceApp::ServiceApp(config::Options options) : options_(std::move(options)) {
   todo::register_replays(replays_);
   habits::register_routes(router_, *services_);
   habits::register_feed(feed_);
+  activity::register_feed(feed_);
   habits::register_replays(replays_);
   sync::register_routes(
       router_, *services_, feed_,
@@ -85,7 +87,8 @@ http::Response ServiceApp::handle(http::Request& request) {
     request.query = http::parse_query(target.query);
     response = route(request);
   } catch (const http::ProblemError& e) {
-    response = http::problem_response(e.problem(), version, keep_alive);
+    response =
+        http::problem_response(e.problem(), version, keep_alive, http::request_language(request));
   } catch (const std::exception& e) {
     log::error("handler_failed", {{"path", request.path}, {"error", e.what()}});
     response = http::problem_response(http::server_error(), version, keep_alive);
@@ -186,7 +189,8 @@ sync::MutationAnswer ServiceApp::apply_once(http::Request& request, const http::
       // Its own savepoint: a refusal leaves nothing of the write behind.
       db_->write([&](db::Session&) { answer.response = handler(request); });
     } catch (const http::ProblemError& e) {
-      answer.response = http::problem_response(e.problem(), version, keep_alive);
+      answer.response =
+          http::problem_response(e.problem(), version, keep_alive, http::request_language(request));
     }
     const auto status = answer.response.result_int();
     if (sync::is_final_status(status)) {
@@ -211,7 +215,7 @@ http::Response ServiceApp::replay(db::Session& s, const std::string& user,
     return http::problem_response(
         http::validation_failed({{"mutation_id", {"This id was used for another change."}}},
                                 "idempotency_key_reused"),
-        version, keep_alive);
+        version, keep_alive, http::request_language(request));
   }
   http::Response res{static_cast<bh::status>(stored.status), version};
   auto body = stored.kind
@@ -252,7 +256,7 @@ sync::MutationAnswer ServiceApp::run_mutation(http::Request& outer, const sync::
     const auto problem = match.outcome == http::Router::Outcome::not_found
                              ? http::not_found("No route for " + m.path)
                              : http::method_not_allowed();
-    return {http::problem_response(problem, 11, true), false};
+    return {http::problem_response(problem, 11, true, http::request_language(inner)), false};
   }
   inner.params = std::move(match.params);
   return apply_once(inner, *match.handler, m.mutation_id);

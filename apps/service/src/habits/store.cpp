@@ -18,7 +18,6 @@ const char* const kPeriodColumns =
     "id, habit_id, archived_from, restored_from, created_at, updated_at, deleted_at";
 const char* const kEntryColumns =
     "id, habit_id, period_type, period_start, value, created_at, updated_at, deleted_at";
-const char* const kEventColumns = "id, kind, occurred_at, data, created_at, updated_at, deleted_at";
 
 db::Value opt(const std::optional<std::string>& v) {
   return v ? db::Value(*v) : db::Value(nullptr);
@@ -82,18 +81,6 @@ json::object entry_json(const db::Row& r) {
           {"period_type", r.text(2)}, {"period_start", r.text(3)},
           {"value", r.integer(4)},    {"created_at", r.text(5)},
           {"updated_at", r.text(6)},  {"deleted_at", jopt(r.optional_text(7))}};
-}
-
-json::object event_json(const db::Row& r) {
-  boost::system::error_code ec;
-  auto data = json::parse(r.text(3), ec);
-  return {{"id", r.text(0)},
-          {"kind", r.text(1)},
-          {"occurred_at", r.text(2)},
-          {"data", ec ? json::value(json::object{}) : std::move(data)},
-          {"created_at", r.text(4)},
-          {"updated_at", r.text(5)},
-          {"deleted_at", jopt(r.optional_text(6))}};
 }
 
 json::object with_children(db::Session& s, const std::string& user, const db::Row& r) {
@@ -330,20 +317,11 @@ json::object load_habit(db::Session& s, const std::string& user, const std::stri
   return with_children(s, user, *row);
 }
 
-void record_event(db::Session& s, const std::string& user, const std::string& kind,
-                  json::object data, const std::string& stamp) {
-  s.execute(
-      "INSERT INTO activity_events (id, user_id, kind, occurred_at, data, created_at, updated_at) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?)",
-      {crypto::new_uuid_v7(), user, kind, stamp, json::serialize(data), stamp, stamp});
-}
-
 void register_feed(sync::FeedRegistry& feed) {
   feed.add({"habits", kHabitColumns, habit_row_json});
   feed.add({"habit_schedules", kScheduleColumns, schedule_json});
   feed.add({"habit_archive_periods", kPeriodColumns, period_json});
   feed.add({"habit_entries", kEntryColumns, entry_json});
-  feed.add({"activity_events", kEventColumns, event_json});
 }
 
 }  // namespace qm::habits

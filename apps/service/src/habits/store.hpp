@@ -99,11 +99,7 @@ EntryPage list_entries(db::Session& s, const std::string& user, const std::strin
 boost::json::array load_habits(db::Session& s, const std::string& user);
 boost::json::object load_habit(db::Session& s, const std::string& user, const std::string& id);
 
-// Records an event for the activity feed.
-void record_event(db::Session& s, const std::string& user, const std::string& kind,
-                  boost::json::object data, const std::string& stamp);
-
-// Habit tables and activity events in the change feed.
+// Habit tables in the change feed.
 void register_feed(sync::FeedRegistry& feed);
 
 }  // namespace qm::habits

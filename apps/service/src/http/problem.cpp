@@ -2,6 +2,8 @@
 
 #include <boost/json.hpp>
 
+#include "text/field_messages.hpp"
+
 namespace qm::http {
 
 Problem bad_request(std::string detail) {
@@ -30,8 +32,12 @@ Problem csrf_mismatch() {
 Problem payload_too_large() {
   return {413, "payload_too_large", "Payload too large", "The request body is over 1 MiB.", {}, {}};
 }
-Problem validation_failed(FieldErrors errors, std::string code) {
-  return {422, std::move(code), "The given data was invalid.", "", std::move(errors), {}};
+Problem validation_failed(FieldErrors errors, std::string code, std::string detail) {
+  if (detail.empty() && !errors.empty() && !errors.begin()->second.empty()) {
+    detail = errors.begin()->second.front();
+  }
+  return {422, std::move(code), "The given data was invalid.", std::move(detail), std::move(errors),
+          {}};
 }
 Problem rate_limited(long retry_after_seconds) {
   return {429, "rate_limited", "Too many attempts", "", {}, retry_after_seconds};
@@ -47,18 +53,23 @@ void fail_field(const std::string& field, const std::string& message, std::strin
   throw ProblemError(validation_failed({{field, {message}}}, std::move(code)));
 }
 
-Response problem_response(const Problem& problem, unsigned http_version, bool keep_alive) {
+text::Language request_language(const Request& request) {
+  return text::from_accept_language(request.header(beast_http::field::accept_language));
+}
+
+Response problem_response(const Problem& problem, unsigned http_version, bool keep_alive,
+                          text::Language language) {
   boost::json::object body;
   body["type"] = "urn:quillmoor:problem:" + problem.code;
   body["title"] = problem.title;
   body["status"] = problem.status;
   body["code"] = problem.code;
-  body["detail"] = problem.detail;
+  body["detail"] = text::localize(problem.detail, language);
   if (!problem.errors.empty()) {
     boost::json::object errors;
     for (const auto& [field, messages] : problem.errors) {
       boost::json::array list;
-      for (const auto& m : messages) list.emplace_back(m);
+      for (const auto& m : messages) list.emplace_back(text::localize(m, language));
       errors[field] = std::move(list);
     }
     body["errors"] = std::move(errors);

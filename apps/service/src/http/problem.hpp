@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "http/message.hpp"
+#include "text/language.hpp"
 
 namespace qm::http {
 
@@ -40,7 +41,9 @@ Problem not_found(std::string detail = {});
 Problem method_not_allowed();
 Problem csrf_mismatch();
 Problem payload_too_large();
-Problem validation_failed(FieldErrors errors, std::string code = "validation_failed");
+// `detail` is the first field message unless one is given.
+Problem validation_failed(FieldErrors errors, std::string code = "validation_failed",
+                          std::string detail = {});
 Problem rate_limited(long retry_after_seconds);
 Problem conflict(std::string code, std::string detail);
 Problem server_error();
@@ -49,6 +52,12 @@ Problem server_error();
 [[noreturn]] void fail_field(const std::string& field, const std::string& message,
                              std::string code = "validation_failed");
 
-Response problem_response(const Problem& problem, unsigned http_version, bool keep_alive);
+// The language the caller asked for in Accept-Language.
+text::Language request_language(const Request& request);
+
+// The answer in the caller's language: field messages and the detail are
+// looked up in the message catalogue.
+Response problem_response(const Problem& problem, unsigned http_version, bool keep_alive,
+                          text::Language language = text::Language::en);
 
 }  // namespace qm::http

@@ -7,6 +7,7 @@
 #include "http/problem.hpp"
 #include "http/url.hpp"
 #include "log/log.hpp"
+#include "text/field_messages.hpp"
 #include "util/clock.hpp"
 
 namespace qm::sync {
@@ -132,8 +133,8 @@ std::vector<BatchEntry> decode_batch(const json::object& body) {
   return out;
 }
 
-json::value problem_json(const http::Problem& problem) {
-  return body_json(http::problem_response(problem, 11, true));
+json::value problem_json(const http::Problem& problem, text::Language language) {
+  return body_json(http::problem_response(problem, 11, true, language));
 }
 
 }  // namespace
@@ -143,6 +144,7 @@ void register_routes(http::Router& router, app::Services& s, const FeedRegistry&
   router.add(bh::verb::post, "/api/v1/sync/mutations", [&s, runner](http::Request& req) {
     s.auth.require_user(req);
     const auto batch = decode_batch(http::parse_object_body(req));
+    const auto language = http::request_language(req);
     json::array results;
     // One transaction for the batch, a savepoint per entry: a crash part-way
     // applies none of it, so the device's retry applies each entry once.
@@ -151,15 +153,17 @@ void register_routes(http::Router& router, app::Services& s, const FeedRegistry&
         const auto& m = entry.mutation;
         if (!entry.errors.empty()) {
           results.push_back(result(m, "rejected", 422,
-                                   problem_json(http::validation_failed(entry.errors)), false));
+                                   problem_json(http::validation_failed(entry.errors), language),
+                                   false));
           continue;
         }
         if (m.path.empty() || !is_batchable(m.path)) {
-          results.push_back(
-              result(m, "rejected", 422,
-                     problem_body(422, "sync_mutation_not_allowed", "Not allowed in a batch",
-                                  "Send this change directly with its Idempotency-Key."),
-                     false));
+          results.push_back(result(
+              m, "rejected", 422,
+              problem_body(
+                  422, "sync_mutation_not_allowed", "Not allowed in a batch",
+                  text::localize("Send this change directly with its Idempotency-Key.", language)),
+              false));
           continue;
         }
         try {

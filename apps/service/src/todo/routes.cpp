@@ -1,7 +1,5 @@
 #include "todo/routes.hpp"
 
-#include <algorithm>
-
 #include "accounts/store.hpp"
 #include "http/json.hpp"
 #include "http/problem.hpp"
@@ -9,6 +7,7 @@
 #include "todo/rules.hpp"
 #include "todo/store.hpp"
 #include "util/dates.hpp"
+#include "util/ids.hpp"
 
 namespace qm::todo {
 
@@ -30,11 +29,9 @@ Owner owner_of(db::Session& s, const std::string& user) {
 }
 
 std::string todo_id(const http::Request& req) {
-  auto id = req.params.at("id");
-  if (!is_uuid(id)) throw http::ProblemError(http::not_found("No such to-do."));
-  std::transform(id.begin(), id.end(), id.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return id;
+  const auto& id = req.params.at("id");
+  if (!util::is_uuid(id)) throw http::ProblemError(http::not_found("No such to-do."));
+  return util::lower_id(id);
 }
 
 [[noreturn]] void deleted() {

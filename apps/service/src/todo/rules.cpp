@@ -6,83 +6,14 @@
 
 #include "accounts/rules.hpp"
 #include "util/dates.hpp"
+#include "util/ids.hpp"
 #include "util/numbers.hpp"
 
 namespace qm::todo {
 
 namespace json = boost::json;
 
-bool is_uuid(std::string_view t) {
-  if (t.size() != 36) return false;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (c != '-') return false;
-    } else if (!std::isxdigit(static_cast<unsigned char>(c))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 namespace {
-
-std::size_t characters(std::string_view text) {
-  std::size_t n = 0;
-  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
-class Decoder {
- public:
-  explicit Decoder(const json::object& body) : body_(body) {}
-
-  Sent<std::string> text(const char* key, bool nullable) {
-    const auto* v = body_.if_contains(key);
-    if (!v) return std::nullopt;
-    if (v->is_null()) {
-      if (!nullable) fail(key, "This field cannot be empty.");
-      return std::optional<std::string>{};
-    }
-    if (!v->is_string()) {
-      fail(key, "A text is expected.");
-      return std::nullopt;
-    }
-    return std::optional<std::string>{std::string(v->as_string())};
-  }
-
-  Sent<std::int64_t> integer(const char* key, bool nullable) {
-    const auto* v = body_.if_contains(key);
-    if (!v) return std::nullopt;
-    if (v->is_null()) {
-      if (!nullable) fail(key, "This field cannot be empty.");
-      return std::optional<std::int64_t>{};
-    }
-    if (const auto* n = v->if_int64()) return std::optional<std::int64_t>{*n};
-    if (const auto* u = v->if_uint64(); u && *u <= INT64_MAX) {
-      return std::optional<std::int64_t>{static_cast<std::int64_t>(*u)};
-    }
-    fail(key, "A whole number is expected.");
-    return std::nullopt;
-  }
-
-  void fail(const std::string& key, std::string message) {
-    if (!errors_.count(key)) errors_[key] = {std::move(message)};
-  }
-  void finish() {
-    if (!errors_.empty()) throw http::ProblemError(http::validation_failed(errors_));
-  }
-
- private:
-  const json::object& body_;
-  http::FieldErrors errors_;
-};
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // {task_id, topic_id, topic_name}: two ids and the topic's name as shown.
 std::optional<StudyLink> study_link(const json::value& v) {
@@ -91,13 +22,14 @@ std::optional<StudyLink> study_link(const json::value& v) {
   const auto* task = o->if_contains("task_id");
   const auto* topic = o->if_contains("topic_id");
   const auto* name = o->if_contains("topic_name");
-  if (!task || !task->is_string() || !is_uuid(task->as_string()) || !topic || !topic->is_string() ||
-      !is_uuid(topic->as_string()) || !name || !name->is_string()) {
+  if (!task || !task->is_string() || !util::is_uuid(task->as_string()) || !topic ||
+      !topic->is_string() || !util::is_uuid(topic->as_string()) || !name || !name->is_string()) {
     return std::nullopt;
   }
   auto topic_name = accounts::trim(name->as_string());
-  if (topic_name.empty() || characters(topic_name) > kTopicNameMax) return std::nullopt;
-  return StudyLink{lower(task->as_string()), lower(topic->as_string()), std::move(topic_name)};
+  if (topic_name.empty() || http::characters(topic_name) > kTopicNameMax) return std::nullopt;
+  return StudyLink{util::lower_id(task->as_string()), util::lower_id(topic->as_string()),
+                   std::move(topic_name)};
 }
 
 bool one_of(const std::string& v, std::initializer_list<const char*> set) {
@@ -116,7 +48,7 @@ TodoFields decode_fields(const json::object& body) {
       "id",       "title",        "note",          "kind",       "list_id",   "priority",
       "due_date", "due_time",     "remind_before", "focus_date", "position",  "completed",
       "study",    "completed_at", "created_at",    "updated_at", "deleted_at"};
-  Decoder d(body);
+  http::BodyReader d(body);
   for (const auto& [key, value] : body) {
     bool ok = false;
     for (const auto* k : known) ok = ok || key == k;
@@ -126,7 +58,7 @@ TodoFields decode_fields(const json::object& body) {
   f.title = d.text("title", false);
   if (f.title && *f.title) {
     auto trimmed = accounts::trim(**f.title);
-    const auto n = characters(trimmed);
+    const auto n = http::characters(trimmed);
     if (n == 0)
       d.fail("title", "Please fill in this field.");
     else if (n > kTitleMax)
@@ -135,7 +67,7 @@ TodoFields decode_fields(const json::object& body) {
   }
   f.note = d.text("note", true);
   if (f.note && *f.note) {
-    if (characters(**f.note) > kNoteMax)
+    if (http::characters(**f.note) > kNoteMax)
       d.fail("note", "Please keep the note under 2,000 characters.");
     if (accounts::trim(**f.note).empty()) f.note = std::optional<std::string>{};
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "http/body_reader.hpp"
 #include "http/problem.hpp"
 #include "todo/board.hpp"
 #include "util/dates.hpp"
@@ -12,8 +13,7 @@ namespace qm::todo {
 
 // Fields of a create or update, as sent. Outer optional: was the field sent;
 // inner optional: was it null.
-template <typename T>
-using Sent = std::optional<std::optional<T>>;
+using http::Sent;
 
 struct TodoFields {
   Sent<std::string> title;
@@ -49,8 +49,5 @@ void apply_fields(Todo& todo, const TodoFields& fields, const std::string& now);
 // The rules a stored to-do must meet; fails with the rule's code. The day
 // bound applies to dates this change sets, so an old to-do can still be ticked.
 void check_todo(const Todo& todo, const std::string& today, const TodoFields& sent);
-
-// True for lower-case or upper-case 8-4-4-4-12 hex.
-bool is_uuid(std::string_view text);
 
 }  // namespace qm::todo
