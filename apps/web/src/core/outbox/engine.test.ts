@@ -46,6 +46,7 @@ function harness(overrides: Partial<OutboxSettings> = {}) {
     onRejected: (entry) => rejected.push(entry),
     onSynced: (entries) => synced.push(entries.map((entry) => entry.mutation_id)),
     onDrained: (flag) => drained.push(flag),
+    owner: "ada",
     ...overrides,
   });
   const enqueue = (
@@ -372,6 +373,181 @@ describe("failed deliveries", () => {
   );
 });
 
+describe("answers that go wrong", () => {
+  it.each([
+    {
+      name: "a batch answer without a result list waits and tries again, counting no attempt",
+      settings: {},
+      script: (calls: number) => (calls === 1 ? { data: "no list" } : undefined),
+      wait: 0,
+      after: 1000,
+      attempts: 0,
+    },
+    {
+      name: "a 413 sends the same entries again in halves, refusing none",
+      settings: {},
+      script: (calls: number, m: WireMutation[]) =>
+        calls === 1 && m.length > 2 ? new ApiError({ status: 413, code: "http_error" }) : undefined,
+      wait: 0,
+      after: 0,
+      attempts: 0,
+    },
+    {
+      name: "two 419s in a row with the account still answering back off instead of pausing",
+      settings: { checkSession: () => Promise.resolve("resume" as const) },
+      script: (calls: number) =>
+        calls === 1 ? new ApiError({ status: 419, code: "csrf_token_mismatch" }) : undefined,
+      wait: 0,
+      after: 1000,
+      attempts: 0,
+    },
+    {
+      name: "a request that never answers is given up after the timeout and tried again",
+      settings: { requestTimeoutMs: 30_000 },
+      script: (calls: number) => (calls === 1 ? "hang" : undefined),
+      wait: 30_000,
+      after: 1000,
+      attempts: 1,
+    },
+  ])("$name", async ({ settings, script, wait, after, attempts }) => {
+    const h = harness({ online: false, ...settings });
+    await h.enqueue("a");
+    await h.enqueue("b");
+    await h.enqueue("c");
+    let calls = 0;
+    h.scriptBatch((m) => {
+      calls += 1;
+      const planned = script(calls, m);
+      if (planned === "hang") return new Promise<DeliveryResult[]>(() => {});
+      if (planned instanceof ApiError) throw planned;
+      if (planned !== undefined) return planned as unknown as DeliveryResult[];
+      return m.map(applied);
+    });
+    h.outbox.setOnline(true);
+    await settle();
+    await vi.advanceTimersByTimeAsync(wait);
+    if (after > 0) {
+      expect(h.outbox.getSnapshot()).toMatchObject({ pending: 3, authRequired: false });
+      expect(h.rejected).toEqual([]);
+      expect((await h.storage.pending(10)).map((e) => e.attempts)).toEqual([
+        attempts,
+        attempts,
+        attempts,
+      ]);
+      await vi.advanceTimersByTimeAsync(after);
+    }
+    expect(h.rejected).toEqual([]);
+    expect(h.outbox.getSnapshot()).toMatchObject({ pending: 0, authRequired: false });
+    expect(h.deliveries.flatMap((d) => (d.kind === "batch" ? d.ids : [d.id])).slice(-3)).toEqual([
+      "a",
+      "b",
+      "c",
+    ]);
+  });
+
+  it("a 419 after which the account no longer answers asks for a sign-in", async () => {
+    const h = harness({ checkSession: () => Promise.resolve("signed-out" as const) });
+    h.scriptBatch(() => {
+      throw new ApiError({ status: 419, code: "csrf_token_mismatch" });
+    });
+    await h.enqueue("a");
+    await settle();
+    expect(h.outbox.getSnapshot()).toMatchObject({ authRequired: true, nextRetryAt: null });
+  });
+
+  it("a 413 for a single entry refuses that entry and goes on", async () => {
+    const h = harness({ online: false });
+    await h.enqueue("a");
+    await h.enqueue("b");
+    h.scriptBatch((m) => {
+      if (m.some((x) => x.mutation_id === "a")) {
+        throw new ApiError({ status: 413, code: "http_error" });
+      }
+      return m.map(applied);
+    });
+    h.outbox.setOnline(true);
+    await settle();
+    expect(h.rejected.map((e) => [e.mutation_id, e.error?.status])).toEqual([["a", 413]]);
+    expect(h.outbox.getSnapshot().pending).toBe(0);
+  });
+
+  it("a reset while a delivery is out neither toasts nor pauses for the account that left", async () => {
+    const h = harness();
+    let answer!: (results: DeliveryResult[]) => void;
+    let fail!: (error: unknown) => void;
+    h.scriptBatch(
+      () =>
+        new Promise<DeliveryResult[]>((resolve, reject) => {
+          answer = resolve;
+          fail = reject;
+        }),
+    );
+    await h.enqueue("a");
+    await settle();
+    await h.outbox.reset();
+    fail(new ApiError({ status: 401, code: "unauthenticated" }));
+    await settle();
+    expect(h.outbox.getSnapshot()).toMatchObject({ authRequired: false, pending: 0 });
+
+    await h.enqueue("b");
+    await settle();
+    await h.outbox.reset();
+    answer([
+      { mutation_id: "b", outcome: "rejected", status: 422, body: { code: "validation_failed" } },
+    ]);
+    await settle();
+    expect(h.rejected).toEqual([]);
+    expect(h.outbox.getSnapshot().failed).toEqual([]);
+  });
+});
+
+describe("accounts on one device", () => {
+  it("keeps one account's queue from another and sends it when its owner signs in again", async () => {
+    const h = harness();
+    h.scriptBatch(() => {
+      throw new ApiError({ status: 401, code: "unauthenticated" });
+    });
+    await h.enqueue("ada-1");
+    await settle();
+    expect(h.outbox.getSnapshot().authRequired).toBe(true);
+    // The 401 empties the cached account: nothing goes out for nobody.
+    h.outbox.setOwner(null);
+    await h.enqueue("ada-2");
+
+    h.scriptBatch((m) => m.map(applied));
+    h.outbox.setOwner("bea");
+    await h.outbox.resumeAfterAuth();
+    await settle();
+    expect(h.deliveries).toEqual([{ kind: "batch", ids: ["ada-1"] }]);
+    expect(h.outbox.getSnapshot()).toMatchObject({ pending: 0, failed: [], others: 2 });
+    expect(connectionState(h.outbox.getSnapshot())).toBe("online");
+
+    // Bea's own changes go out; Ada's stay.
+    await h.enqueue("bea-1");
+    await settle();
+    expect(h.deliveries.at(-1)).toEqual({ kind: "batch", ids: ["bea-1"] });
+
+    h.outbox.setOwner("ada");
+    await settle();
+    expect(h.deliveries.at(-1)).toEqual({ kind: "batch", ids: ["ada-1", "ada-2"] });
+    expect(h.outbox.getSnapshot()).toMatchObject({ pending: 0, others: 0 });
+  });
+
+  it("holds a delivery while the origin's session belongs to someone else or is changing", async () => {
+    let session: string | null | undefined = null;
+    const h = harness({ online: false, sessionOwner: () => session });
+    await h.enqueue("a");
+    h.outbox.setOnline(true);
+    await settle();
+    session = "bea";
+    await h.outbox.flush();
+    expect(h.deliveries).toEqual([]);
+    session = "ada";
+    await h.outbox.flush();
+    expect(h.deliveries).toEqual([{ kind: "batch", ids: ["a"] }]);
+  });
+});
+
 describe("failed entries", () => {
   async function withTwoFailed() {
     const h = harness({ online: false });
@@ -425,7 +601,8 @@ describe("failed entries", () => {
 });
 
 describe("submitMutation", () => {
-  function submitFor(h: ReturnType<typeof harness>, sendNow: () => Promise<unknown>) {
+  async function submitFor(h: ReturnType<typeof harness>, sendNow: () => Promise<unknown>) {
+    await h.outbox.start();
     const noted: unknown[] = [];
     let pulls = 0;
     const submit = createSubmitMutation({
@@ -447,10 +624,24 @@ describe("submitMutation", () => {
   it("sends at once when nothing waits, notes the answer and pulls", async () => {
     const h = harness();
     const answer = { data: { id: "x", updated_at: "2026-12-01T09:00:00Z" } };
-    const s = submitFor(h, () => Promise.resolve(answer));
+    const s = await submitFor(h, () => Promise.resolve(answer));
     await expect(s.submit(input)).resolves.toEqual({ queued: false, data: answer });
     expect(s.noted).toEqual([answer]);
     expect(s.pulls()).toBe(1);
+  });
+
+  it("queues until the outbox has read what is already waiting", async () => {
+    const h = harness();
+    const sendNow = vi.fn(() => Promise.resolve({}));
+    const submit = createSubmitMutation({
+      outbox: h.outbox,
+      sendNow,
+      noteVersions: () => undefined,
+      pullAfterPush: () => undefined,
+      newId: () => "fresh",
+    });
+    await expect(submit(input)).resolves.toEqual({ queued: true });
+    expect(sendNow).not.toHaveBeenCalled();
   });
 
   it("queues behind a waiting entry instead of overtaking it", async () => {
@@ -461,7 +652,7 @@ describe("submitMutation", () => {
     await h.enqueue("first");
     await settle();
     const sendNow = vi.fn(() => Promise.resolve({}));
-    const s = submitFor(h, sendNow);
+    const s = await submitFor(h, sendNow);
     await expect(s.submit(input)).resolves.toEqual({ queued: true });
     expect(sendNow).not.toHaveBeenCalled();
     expect((await h.storage.pending(10)).map((e) => e.mutation_id)).toEqual(["first", "fresh"]);
@@ -475,7 +666,7 @@ describe("submitMutation", () => {
   ])("a $error.status failure of the direct send queues: $queued", async ({ error, queued }) => {
     const h = harness({ online: false });
     h.outbox.setOnline(true);
-    const s = submitFor(h, () => Promise.reject(error));
+    const s = await submitFor(h, () => Promise.reject(error));
     const outcome = s.submit({ ...input, mutationId: "mine" });
     if (queued) {
       await expect(outcome).resolves.toEqual({ queued: true });
@@ -509,6 +700,7 @@ describe("rules", () => {
     nextRetryAt: null,
     authRequired: false,
     ready: true,
+    others: 0,
   };
   it.each([
     [{ online: false, pending: 3, authRequired: true }, "offline"],

@@ -1,4 +1,4 @@
-import { isApiError } from "../api/errors";
+import { ApiError, isApiError } from "../api/errors";
 import { newId as defaultNewId } from "./newId";
 import { rejectionFromError, rejectionFromResult } from "./rejection";
 import type {
@@ -14,13 +14,19 @@ import type {
 } from "./types";
 
 export const maxDeliverySize = 100;
+/** A sync call that has not answered by then counts as a network failure. */
+export const syncRequestTimeoutMs = 30_000;
 
 type TimerHandle = ReturnType<typeof setTimeout>;
 
+/** What to do after a CSRF refusal that a fresh token did not cure. */
+export type SessionCheck = "resume" | "signed-out";
+
 export interface OutboxSettings {
   storage: OutboxStorage;
-  send: (mutations: WireMutation[]) => Promise<DeliveryResult[]>;
-  sendDirect: (mutation: WireMutation) => Promise<DeliveryResult>;
+  /** The batch answer's result list; anything else counts as no results. */
+  send: (mutations: WireMutation[], signal: AbortSignal) => Promise<unknown>;
+  sendDirect: (mutation: WireMutation, signal: AbortSignal) => Promise<DeliveryResult>;
   canBatch?: (mutation: WireMutation) => boolean;
   online?: boolean;
   withLock?: <T>(run: () => Promise<T>) => Promise<T>;
@@ -34,6 +40,19 @@ export interface OutboxSettings {
   setTimer?: (run: () => void, delayMs: number) => TimerHandle;
   clearTimer?: (handle: TimerHandle) => void;
   newId?: () => string;
+  /** The account whose changes are sent; null holds every delivery. */
+  owner?: string | null;
+  /** Whom new entries belong to until an owner is set; the owner unless given. */
+  stampOwner?: string | null;
+  /**
+   * The account the origin's session belongs to right now, as the windows
+   * last told each other; undefined when unknown. A delivery waits while it
+   * names another account than the queue's.
+   */
+  sessionOwner?: () => string | null | undefined;
+  /** After a 419: refresh the CSRF token and ask whether the account still answers. */
+  checkSession?: () => Promise<SessionCheck>;
+  requestTimeoutMs?: number;
 }
 
 export interface EnqueueInput {
@@ -57,7 +76,16 @@ export interface Outbox {
   retryNow(): Promise<void>;
   retryFailed(seq?: number): Promise<void>;
   dismissFailed(seq?: number): Promise<void>;
-  reset(): Promise<void>;
+  /** Removes the entries kept for other accounts. */
+  dismissOthers(): Promise<void>;
+  /** Whose changes this page sends; entries of other accounts stay where they are. */
+  setOwner(owner: string | null): void;
+  /** Every entry in storage, of every account and window. */
+  countStored(): Promise<number>;
+  /** Reads the counts from storage again (another window changed the queue). */
+  refresh(): Promise<void>;
+  /** `keepStorage`: forget this page's state only; another window has already emptied the queue. */
+  reset(options?: { keepStorage?: boolean }): Promise<void>;
 }
 
 /** Backoff for attempt n (from 1): half the interval fixed, half random. */
@@ -106,6 +134,7 @@ export function createOutbox(settings: OutboxSettings): Outbox {
   const withLock = settings.withLock ?? (<T>(run: () => Promise<T>) => run());
   const baseDelayMs = settings.baseDelayMs ?? 2000;
   const maxDelayMs = settings.maxDelayMs ?? 300000;
+  const requestTimeoutMs = settings.requestTimeoutMs ?? syncRequestTimeoutMs;
   const now = settings.now ?? Date.now;
   const random = settings.random ?? Math.random;
   const setTimer = settings.setTimer ?? ((run, delay) => setTimeout(run, delay));
@@ -121,13 +150,24 @@ export function createOutbox(settings: OutboxSettings): Outbox {
     nextRetryAt: null,
     authRequired: false,
     ready: false,
+    others: 0,
   };
   const listeners = new Set<() => void>();
+  let owner: string | null = settings.owner ?? null;
+  // New entries belong to the last account this page knew, also in the
+  // moment between a 401 and the next sign-in.
+  let stampOwner: string | null = settings.stampOwner ?? owner;
   let failures = 0;
   let appliedSinceDrain = false;
   let retryTimer: TimerHandle | undefined;
   let running: Promise<void> | undefined;
   let anotherWanted = false;
+  // Raised by `reset`: a drain that started before it must not act for the
+  // account that has left.
+  let generation = 0;
+  // Lowered when the service finds a batch too large; back to the full size
+  // once the queue is empty.
+  let batchLimit = maxDeliverySize;
 
   function update(changes: Partial<OutboxSnapshot>): void {
     snapshot = { ...snapshot, ...changes };
@@ -144,8 +184,16 @@ export function createOutbox(settings: OutboxSettings): Outbox {
   }
 
   async function readCounts(): Promise<void> {
-    const [pending, failed] = await Promise.all([storage.countPending(), storage.failed()]);
-    update({ pending, failed, ready: true });
+    const readFor = owner;
+    const readIn = generation;
+    const [pending, failed, others] = await Promise.all([
+      storage.countPending(readFor),
+      storage.failed(readFor),
+      storage.countOthers(readFor),
+    ]);
+    // Counts read for an account that has left since would show its changes.
+    if (readFor !== owner || readIn !== generation) return;
+    update({ pending, failed, others, ready: true });
   }
 
   function cancelRetry(): void {
@@ -166,6 +214,21 @@ export function createOutbox(settings: OutboxSettings): Outbox {
     update({ nextRetryAt: now() + delay });
   }
 
+  /** Runs one call to the service; one that does not answer in time is abandoned as a network failure. */
+  function withTimeout<T>(run: (signal: AbortSignal) => Promise<T>): Promise<T> {
+    const controller = new AbortController();
+    let timer: TimerHandle | undefined;
+    const expired = new Promise<never>((_resolve, reject) => {
+      timer = setTimer(() => {
+        controller.abort();
+        reject(new ApiError({ status: 0, code: "aborted" }));
+      }, requestTimeoutMs);
+    });
+    return Promise.race([run(controller.signal), expired]).finally(() => {
+      if (timer !== undefined) clearTimer(timer);
+    });
+  }
+
   async function markFailed(entry: OutboxEntry, error: RejectionRecord): Promise<void> {
     const updated = await storage.update(entry.seq, {
       status: "failed",
@@ -176,8 +239,10 @@ export function createOutbox(settings: OutboxSettings): Outbox {
     call(() => settings.onRejected?.(rejected));
   }
 
-  async function nextDelivery(): Promise<{ entries: OutboxEntry[]; direct: boolean }> {
-    const pending = await storage.pending(maxDeliverySize);
+  async function nextDelivery(
+    forOwner: string,
+  ): Promise<{ entries: OutboxEntry[]; direct: boolean }> {
+    const pending = await storage.pending(batchLimit, forOwner);
     const first = pending[0];
     if (!first) return { entries: [], direct: false };
     if (!canBatch(toWire(first))) return { entries: [first], direct: true };
@@ -185,16 +250,37 @@ export function createOutbox(settings: OutboxSettings): Outbox {
     return { entries: end < 0 ? pending : pending.slice(0, end), direct: false };
   }
 
+  /** Whether this drain may still act: no reset, no other account since it began. */
+  function stillCurrent(drainGeneration: number, drainOwner: string): boolean {
+    return drainGeneration === generation && drainOwner === owner;
+  }
+
+  function sessionIsOthers(drainOwner: string): boolean {
+    const current = settings.sessionOwner?.();
+    return current !== undefined && current !== drainOwner;
+  }
+
   async function drain(): Promise<void> {
+    const drainGeneration = generation;
+    const drainOwner = owner;
+    // Without a known account nothing is sent: the changes could land in
+    // whichever account the session belongs to now.
+    if (drainOwner === null) return;
     for (;;) {
+      if (!stillCurrent(drainGeneration, drainOwner)) return;
       if (!snapshot.online || snapshot.authRequired || retryTimer !== undefined) return;
-      const { entries, direct } = await nextDelivery();
+      // Another window is signing in or has signed in as someone else; its
+      // signal brings this page's new owner.
+      if (sessionIsOthers(drainOwner)) return;
+      const { entries, direct } = await nextDelivery(drainOwner);
+      if (!stillCurrent(drainGeneration, drainOwner)) return;
       if (entries.length === 0) {
         // Another page may have delivered this page's entries under the
         // shared lock: without a fresh count this page would show them as
         // waiting, and hold back its change feed, for good.
         await readCounts();
         failures = 0;
+        batchLimit = maxDeliverySize;
         if (snapshot.nextRetryAt !== null) update({ nextRetryAt: null });
         const applied = appliedSinceDrain;
         appliedSinceDrain = false;
@@ -204,16 +290,37 @@ export function createOutbox(settings: OutboxSettings): Outbox {
 
       let results: unknown;
       try {
-        results = direct
-          ? [await settings.sendDirect(toWire(entries[0] as OutboxEntry))]
-          : await settings.send(entries.map(toWire));
+        results = await withTimeout((signal) =>
+          direct
+            ? settings.sendDirect(toWire(entries[0] as OutboxEntry), signal).then((one) => [one])
+            : settings.send(entries.map(toWire), signal),
+        );
       } catch (error) {
+        if (!stillCurrent(drainGeneration, drainOwner)) return;
         if (!isApiError(error) || error.isRetryable) {
           for (const entry of entries) {
             await storage.update(entry.seq, { attempts: entry.attempts + 1 });
           }
           const retryAfter = isApiError(error) ? (error.retryAfter ?? 0) : 0;
           scheduleRetry(retryAfter * 1000);
+          return;
+        }
+        if (error.status === 413 && !direct && entries.length > 1) {
+          // Too large for the service: the same entries again, in smaller batches.
+          batchLimit = Math.max(1, Math.floor(entries.length / 2));
+          continue;
+        }
+        if (error.status === 419 && settings.checkSession) {
+          // The client has already tried a fresh token once. When the account
+          // still answers, the session is alive: back off and go on instead
+          // of asking for a sign-in nobody can give.
+          const check = await settings.checkSession().catch((): SessionCheck => "resume");
+          if (!stillCurrent(drainGeneration, drainOwner)) return;
+          if (check === "resume") {
+            scheduleRetry(0);
+            return;
+          }
+          update({ authRequired: true });
           return;
         }
         if (isAuthStatus(error.status)) {
@@ -225,9 +332,10 @@ export function createOutbox(settings: OutboxSettings): Outbox {
         await readCounts();
         continue;
       }
+      if (!stillCurrent(drainGeneration, drainOwner)) return;
 
       const byId = new Map<string, DeliveryResult>();
-      for (const result of Array.isArray(results) ? results : []) {
+      for (const result of Array.isArray(results) ? (results as unknown[]) : []) {
         if (isDeliveryResult(result)) byId.set(result.mutation_id.toLowerCase(), result);
       }
       const applied: OutboxEntry[] = [];
@@ -252,6 +360,7 @@ export function createOutbox(settings: OutboxSettings): Outbox {
 
       if (applied.length > 0) {
         await storage.remove(applied.map((entry) => entry.seq));
+        if (!stillCurrent(drainGeneration, drainOwner)) return;
         appliedSinceDrain = true;
         call(() => settings.onSynced?.(applied, appliedResults));
         update({ lastSyncedAt: now() });
@@ -312,8 +421,10 @@ export function createOutbox(settings: OutboxSettings): Outbox {
         client_time: new Date(now()).toISOString(),
         label: input.label,
         invalidate: (input.invalidate ?? []).map((key) => [...key]),
+        owner: stampOwner,
       });
-      update({ pending: snapshot.pending + 1 });
+      if (stampOwner === owner) update({ pending: snapshot.pending + 1 });
+      else update({ others: snapshot.others + 1 });
       void flush();
       return entry;
     },
@@ -325,6 +436,17 @@ export function createOutbox(settings: OutboxSettings): Outbox {
       failures = 0;
       cancelRetry();
       void flush();
+    },
+    setOwner(next) {
+      if (next === owner) return;
+      owner = next;
+      if (next !== null) stampOwner = next;
+      cancelRetry();
+      failures = 0;
+      update({ pending: 0, failed: [], others: 0, ready: false });
+      void readCounts()
+        .then(() => (next !== null && owner === next ? flush() : undefined))
+        .catch((error: unknown) => console.error("Sync failed unexpectedly", error));
     },
     pauseForAuth() {
       if (!snapshot.authRequired) update({ authRequired: true });
@@ -338,7 +460,7 @@ export function createOutbox(settings: OutboxSettings): Outbox {
       await flush();
     },
     async retryFailed(seq) {
-      const failed = await storage.failed();
+      const failed = await storage.failed(owner);
       for (const entry of failed) {
         if (seq !== undefined && entry.seq !== seq) continue;
         // A new id: the service would otherwise answer from its memory of the refusal.
@@ -348,24 +470,39 @@ export function createOutbox(settings: OutboxSettings): Outbox {
       await flush();
     },
     async dismissFailed(seq) {
-      const failed = await storage.failed();
+      const failed = await storage.failed(owner);
       await storage.remove(
         failed.filter((entry) => seq === undefined || entry.seq === seq).map((entry) => entry.seq),
       );
       await readCounts();
     },
-    async reset() {
+    async dismissOthers() {
+      const mine = owner;
+      const [pending, failed] = await Promise.all([storage.pending(Infinity), storage.failed()]);
+      await storage.remove(
+        [...pending, ...failed]
+          .filter((entry) => (entry.owner ?? null) !== mine)
+          .map((entry) => entry.seq),
+      );
+      await readCounts();
+    },
+    countStored: () => storage.countAll(),
+    refresh: readCounts,
+    async reset(options) {
+      generation += 1;
       cancelRetry();
       failures = 0;
       appliedSinceDrain = false;
+      batchLimit = maxDeliverySize;
       update({
         pending: 0,
         failed: [],
+        others: 0,
         nextRetryAt: null,
         authRequired: false,
         lastSyncedAt: null,
       });
-      await storage.clear();
+      if (!options?.keepStorage) await storage.clear();
     },
   };
 }

@@ -57,6 +57,7 @@ describe.each([
       ["a", "conflict"],
     ]);
     expect(await storage.countPending()).toBe(2);
+    expect(await storage.countAll()).toBe(3);
     expect(await storage.update(999, { attempts: 3 })).toBeUndefined();
 
     await storage.remove([c.seq]);
@@ -92,14 +93,20 @@ describe("fallback storage", () => {
     expect(warn).toHaveBeenCalledExactlyOnceWith(storageFallbackWarning);
   });
 
-  it("opens the database once and uses it", async () => {
-    const open = vi.fn(openQuillmoorDatabase);
-    const storage = createFallbackStorage(open, vi.fn());
+  it("uses the database, and a new connection once another page's schema change closed it", async () => {
+    const storage = createFallbackStorage(getDatabase, vi.fn());
     await storage.add(entry("a"));
+    // Deleting the database closes this page's connection (a version change).
+    await new Promise((resolve, reject) => {
+      const request = indexedDB.deleteDatabase("quillmoor");
+      request.onsuccess = resolve;
+      request.onerror = reject;
+    });
     await storage.add(entry("b"));
-    expect(open).toHaveBeenCalledTimes(1);
+    expect((await storage.pending(10)).map((e) => e.mutation_id)).toEqual(["b"]);
     const db = await openQuillmoorDatabase();
-    expect((await db.getAll("outbox")).map((e) => e.mutation_id)).toEqual(["a", "b"]);
+    expect((await db.getAll("outbox")).map((e) => e.mutation_id)).toEqual(["b"]);
+    db.close();
   });
 });
 

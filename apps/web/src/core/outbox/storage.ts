@@ -1,12 +1,49 @@
 import type { QuillmoorDatabase } from "../storage/database";
-import type { EntryChanges, NewOutboxEntry, OutboxEntry, OutboxStorage } from "./types";
+import { ownedBy } from "./types";
+import type {
+  EntryChanges,
+  EntryStatus,
+  NewOutboxEntry,
+  OutboxEntry,
+  OutboxStorage,
+  OwnerFilter,
+} from "./types";
 
 function freshEntry(entry: NewOutboxEntry): Omit<OutboxEntry, "seq"> {
   return { ...entry, status: "pending", attempts: 0, error: null };
 }
 
-/** The outbox table of the local database. */
+/**
+ * The outbox table of the local database. `open` is asked for the connection
+ * on every operation, so a connection closed for another page's newer schema
+ * is replaced by a fresh one.
+ */
 export function createDatabaseStorage(open: () => Promise<QuillmoorDatabase>): OutboxStorage {
+  /** Entries of one status and owner in queue order, at most `limit`. */
+  async function byStatus(
+    status: EntryStatus,
+    owner: OwnerFilter,
+    limit = Number.POSITIVE_INFINITY,
+  ): Promise<OutboxEntry[]> {
+    const db = await open();
+    if (owner === undefined) {
+      // Index order is by status, then by primary key: queue order.
+      return db.getAllFromIndex(
+        "outbox",
+        "status",
+        status,
+        Number.isFinite(limit) ? limit : undefined,
+      );
+    }
+    const found: OutboxEntry[] = [];
+    let cursor = await db.transaction("outbox").store.index("status").openCursor(status);
+    while (cursor && found.length < limit) {
+      if (ownedBy(cursor.value, owner)) found.push(cursor.value);
+      cursor = await cursor.continue();
+    }
+    return found;
+  }
+
   return {
     async add(entry) {
       const db = await open();
@@ -15,18 +52,20 @@ export function createDatabaseStorage(open: () => Promise<QuillmoorDatabase>): O
       const seq = await db.add("outbox", record as OutboxEntry);
       return { ...record, seq };
     },
-    async pending(limit) {
-      const db = await open();
-      // Index order is by status, then by primary key: queue order.
-      return db.getAllFromIndex("outbox", "status", "pending", limit);
-    },
-    async failed() {
-      const db = await open();
-      return db.getAllFromIndex("outbox", "status", "failed");
-    },
-    async countPending() {
+    pending: (limit, owner) => byStatus("pending", owner, limit),
+    failed: (owner) => byStatus("failed", owner),
+    async countPending(owner) {
+      if (owner !== undefined) return (await byStatus("pending", owner)).length;
       const db = await open();
       return db.countFromIndex("outbox", "status", "pending");
+    },
+    async countOthers(owner) {
+      const db = await open();
+      return (await db.getAll("outbox")).filter((entry) => !ownedBy(entry, owner)).length;
+    },
+    async countAll() {
+      const db = await open();
+      return db.count("outbox");
     },
     async update(seq, changes) {
       const db = await open();
@@ -58,9 +97,9 @@ export function createDatabaseStorage(open: () => Promise<QuillmoorDatabase>): O
 export function createMemoryStorage(): OutboxStorage {
   const rows = new Map<number, OutboxEntry>();
   let nextSeq = 1;
-  const byStatus = (status: OutboxEntry["status"]) =>
+  const byStatus = (status: EntryStatus, owner: OwnerFilter) =>
     [...rows.values()]
-      .filter((entry) => entry.status === status)
+      .filter((entry) => entry.status === status && ownedBy(entry, owner))
       .sort((a, b) => a.seq - b.seq)
       .map((entry) => structuredClone(entry));
   return {
@@ -69,10 +108,12 @@ export function createMemoryStorage(): OutboxStorage {
       rows.set(stored.seq, stored);
       return Promise.resolve(structuredClone(stored));
     },
-    pending: (limit) => Promise.resolve(byStatus("pending").slice(0, limit)),
-    failed: () => Promise.resolve(byStatus("failed")),
-    countPending: () =>
-      Promise.resolve([...rows.values()].filter((entry) => entry.status === "pending").length),
+    pending: (limit, owner) => Promise.resolve(byStatus("pending", owner).slice(0, limit)),
+    failed: (owner) => Promise.resolve(byStatus("failed", owner)),
+    countPending: (owner) => Promise.resolve(byStatus("pending", owner).length),
+    countOthers: (owner) =>
+      Promise.resolve([...rows.values()].filter((entry) => !ownedBy(entry, owner)).length),
+    countAll: () => Promise.resolve(rows.size),
     update(seq, changes: EntryChanges) {
       const current = rows.get(seq);
       if (!current) return Promise.resolve(undefined);
@@ -105,7 +146,9 @@ export function createFallbackStorage(
   let chosen: Promise<OutboxStorage> | undefined;
   const storage = (): Promise<OutboxStorage> =>
     (chosen ??= open().then(
-      (db) => createDatabaseStorage(() => Promise.resolve(db)),
+      // Asked again each time: after another page's schema change the
+      // connection is a new one.
+      () => createDatabaseStorage(open),
       () => {
         warn(storageFallbackWarning);
         return createMemoryStorage();
@@ -113,9 +156,11 @@ export function createFallbackStorage(
     ));
   return {
     add: async (entry) => (await storage()).add(entry),
-    pending: async (limit) => (await storage()).pending(limit),
-    failed: async () => (await storage()).failed(),
-    countPending: async () => (await storage()).countPending(),
+    pending: async (limit, owner) => (await storage()).pending(limit, owner),
+    failed: async (owner) => (await storage()).failed(owner),
+    countPending: async (owner) => (await storage()).countPending(owner),
+    countOthers: async (owner) => (await storage()).countOthers(owner),
+    countAll: async () => (await storage()).countAll(),
     update: async (seq, changes) => (await storage()).update(seq, changes),
     remove: async (seqs) => (await storage()).remove(seqs),
     clear: async () => (await storage()).clear(),

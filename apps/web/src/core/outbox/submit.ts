@@ -35,7 +35,8 @@ export function createSubmitMutation(deps: SubmitDependencies): SubmitMutation {
   return async <T>(input: SubmitInput): Promise<SubmitResult<T>> => {
     const mutationId = input.mutationId ?? deps.newId();
     const snapshot = deps.outbox.getSnapshot();
-    if (snapshot.online && snapshot.pending === 0 && !snapshot.authRequired) {
+    // Until the counts are read, the queue may hold older changes of this account.
+    if (snapshot.ready && snapshot.online && snapshot.pending === 0 && !snapshot.authRequired) {
       const controller = new AbortController();
       const timer = setTimeout(() => controller.abort(), deps.directTimeoutMs ?? 15000);
       try {

@@ -34,6 +34,8 @@ export type EntryStatus = "pending" | "failed";
 
 export interface OutboxEntry extends WireMutation {
   seq: number;
+  /** The account the change was made in; it is only ever sent for that account. */
+  owner?: string | null;
   label: string;
   invalidate: string[][];
   status: EntryStatus;
@@ -65,15 +67,28 @@ export interface OutboxSnapshot {
   nextRetryAt: number | null;
   authRequired: boolean;
   ready: boolean;
+  /** Entries kept for another account, sent when that account signs in here again. */
+  others: number;
 }
 
 export type ConnectionState = "offline" | "error" | "syncing" | "pending" | "online";
 
+/** Whose entries a read covers: one account (null: made without one), or every entry when absent. */
+export type OwnerFilter = string | null | undefined;
+
+export function ownedBy(entry: Pick<OutboxEntry, "owner">, owner: OwnerFilter): boolean {
+  return owner === undefined || (entry.owner ?? null) === owner;
+}
+
 export interface OutboxStorage {
   add(entry: NewOutboxEntry): Promise<OutboxEntry>;
-  pending(limit: number): Promise<OutboxEntry[]>;
-  failed(): Promise<OutboxEntry[]>;
-  countPending(): Promise<number>;
+  pending(limit: number, owner?: OwnerFilter): Promise<OutboxEntry[]>;
+  failed(owner?: OwnerFilter): Promise<OutboxEntry[]>;
+  countPending(owner?: OwnerFilter): Promise<number>;
+  /** Entries of any status that belong to another account than `owner`. */
+  countOthers(owner: string | null): Promise<number>;
+  /** Every entry, pending or failed, of every account. */
+  countAll(): Promise<number>;
   update(seq: number, changes: EntryChanges): Promise<OutboxEntry | undefined>;
   remove(seqs: readonly number[]): Promise<void>;
   clear(): Promise<void>;

@@ -21,6 +21,7 @@ function outboxWith(answer: (m: WireMutation) => DeliveryResult) {
     sendDirect: (mutation) => Promise.resolve(answer(mutation)),
     online: false,
     newId: () => `id-${++ids}`,
+    owner: "ada",
   });
 }
 
@@ -79,5 +80,25 @@ describe("sync indicator", () => {
     });
     expect(within(notSaved).queryByText("To-do list")).toBeNull();
     expect(within(notSaved).getByText("Your settings")).toBeTruthy();
+  });
+
+  it("tells of another account's waiting changes, keeps them out of this account's list, and dismisses them", async () => {
+    const outbox = outboxWith(refuse);
+    await outbox.enqueue({ method: "PUT", path: "/todo/todos/a", label: "Ada's list" });
+    render(<SyncIndicator outbox={outbox} />);
+    await act(async () => {
+      outbox.setOwner("bea");
+      outbox.setOnline(true);
+      await outbox.refresh();
+    });
+    fireEvent.click(screen.getByRole("button", { name: "1 change of another account" }));
+    const sheet = screen.getByRole("dialog", { name: "Sync status" });
+    expect(within(sheet).queryByText("Ada's list")).toBeNull();
+    const others = within(sheet).getByRole("region", { name: "Another account's changes" });
+    await act(async () => {
+      fireEvent.click(within(others).getByRole("button", { name: "Dismiss" }));
+    });
+    expect(outbox.getSnapshot().others).toBe(0);
+    expect(await outbox.countStored()).toBe(0);
   });
 });

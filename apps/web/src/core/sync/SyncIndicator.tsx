@@ -29,7 +29,8 @@ export function SyncIndicator({ outbox = appOutbox }: SyncIndicatorProps) {
   const snapshot = useOutboxSnapshot(outbox);
   const view = syncStatusView(snapshot);
   const [open, setOpen] = useState(false);
-  if (view.state === "online" && !open) return null;
+  const shown = view.label !== "online";
+  if (!shown && !open) return null;
   const Icon = view.state === "online" ? CloudUpload : icons[view.state];
   const label = t(`sync.${view.label}`, { count: view.count });
   const detail = view.detail ? t(`sync.${view.detail}`) : undefined;
@@ -41,10 +42,13 @@ export function SyncIndicator({ outbox = appOutbox }: SyncIndicatorProps) {
       title={t("sync.sheetTitle")}
       description={detail}
       trigger={
-        view.state === "online" ? undefined : (
+        !shown ? undefined : (
           <button
             type="button"
-            className={qmClass("sync-indicator", `sync-indicator--${view.state}`)}
+            className={qmClass(
+              "sync-indicator",
+              `sync-indicator--${view.label === "othersWaiting" ? "pending" : view.state}`,
+            )}
             title={detail}
           >
             <span className="qm-sync-indicator__dot" aria-hidden="true" />
@@ -130,6 +134,24 @@ function SyncStatusDetails({ outbox }: { outbox: Outbox }) {
                 </div>
               </li>
             ))}
+          </ul>
+        </section>
+      )}
+      {snapshot.others > 0 && (
+        <section className="qm-sync-status__failed" aria-labelledby="qm-sync-others">
+          <h3 id="qm-sync-others">{t("sync.othersList")}</h3>
+          <ul>
+            <li>
+              <div>
+                <strong>{t("sync.othersWaiting", { count: snapshot.others })}</strong>
+                <p>{t("sync.othersDetail")}</p>
+              </div>
+              <div className="qm-sync-status__actions">
+                <Button size="sm" variant="ghost" onClick={() => void outbox.dismissOthers()}>
+                  {t("sync.dismiss")}
+                </Button>
+              </div>
+            </li>
           </ul>
         </section>
       )}

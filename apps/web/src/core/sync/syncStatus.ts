@@ -4,7 +4,7 @@ import type { ConnectionState, OutboxSnapshot } from "../outbox/types";
 /** What the sync indicator says for a snapshot; keys of the `common` namespace's `sync` group. */
 export interface SyncStatusView {
   state: ConnectionState;
-  label: "offline" | "signInToSync" | "notSaved" | "waiting" | "online";
+  label: "offline" | "signInToSync" | "notSaved" | "waiting" | "othersWaiting" | "online";
   count: number;
   detail:
     | "offlineDetail"
@@ -12,6 +12,7 @@ export interface SyncStatusView {
     | "authDetail"
     | "errorDetail"
     | "pendingDetail"
+    | "othersDetail"
     | null;
 }
 
@@ -33,6 +34,9 @@ export function syncStatusView(snapshot: OutboxSnapshot): SyncStatusView {
     case "syncing":
       return { state, label: "waiting", count: snapshot.pending, detail: "pendingDetail" };
     default:
-      return { state, label: "online", count: 0, detail: null };
+      // Nothing of this account waits, but another account's changes do.
+      return snapshot.others > 0
+        ? { state, label: "othersWaiting", count: snapshot.others, detail: "othersDetail" }
+        : { state, label: "online", count: 0, detail: null };
   }
 }
