@@ -26,6 +26,15 @@ function defaultStore(): OwnerStore | undefined {
   }
 }
 
+/** The account whose data the stored cache holds, if any. */
+export function readCacheOwner(store: OwnerStore | undefined = defaultStore()): string | null {
+  try {
+    return store?.getItem(cacheOwnerKey) || null;
+  } catch {
+    return null;
+  }
+}
+
 /**
  * Remembers whose data the cache holds. When another account arrives, every
  * cached query but the account itself is reset, so one person never sees

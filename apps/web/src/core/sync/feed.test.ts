@@ -143,6 +143,37 @@ describe("pull", () => {
     expect(h.cursor()).toBe(t(0));
   });
 
+  it("gives up on a page that never arrives, keeping the cursor, so the next pull can run", async () => {
+    vi.useFakeTimers();
+    try {
+      const h = harness((_since, call) =>
+        call === 1 ? new Promise<ChangePage>(() => {}) : page({}, t(2)),
+      );
+      const feed = h.feed({ requestTimeoutMs: 30_000 });
+      const first = feed.pull("manual");
+      await vi.advanceTimersByTimeAsync(30_000);
+      await expect(first).resolves.toMatchObject({ status: "failed" });
+      expect(h.cursor()).toBe(t(0));
+      await expect(feed.pull("manual")).resolves.toMatchObject({ status: "applied" });
+      expect(h.cursor()).toBe(t(2));
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("does not pause for sign-in when the session it failed for was reset meanwhile", async () => {
+    let fail!: (error: unknown) => void;
+    const h = harness(() => new Promise<ChangePage>((_resolve, reject) => (fail = reject)));
+    const onAuthRequired = vi.fn();
+    const feed = h.feed({ onAuthRequired });
+    const pulling = feed.pull("manual");
+    await vi.waitFor(() => expect(h.asked).toHaveLength(1));
+    await feed.reset();
+    fail(new ApiError({ status: 401, code: "unauthenticated" }));
+    await pulling;
+    expect(onAuthRequired).not.toHaveBeenCalled();
+  });
+
   it("does not run when it may not", async () => {
     const h = harness(() => page({}, t(1)));
     await expect(h.feed({ canPull: () => false }).pull()).resolves.toEqual({ status: "skipped" });

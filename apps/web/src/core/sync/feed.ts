@@ -1,4 +1,4 @@
-import { isApiError } from "../api/errors";
+import { ApiError, isApiError } from "../api/errors";
 import { createKnownVersions } from "./versions";
 import type { KnownVersions } from "./versions";
 
@@ -26,14 +26,22 @@ export interface CursorStore {
   set(cursor: string | null): Promise<void>;
 }
 
+type TimerHandle = ReturnType<typeof setTimeout>;
+
+/** A page that has not arrived by then counts as a failed pull. */
+export const pageTimeoutMs = 30_000;
+
 export interface ChangeFeedSettings {
-  fetchPage: (cursor: string) => Promise<ChangePage>;
+  fetchPage: (cursor: string, signal: AbortSignal) => Promise<ChangePage>;
   cursor: CursorStore;
   apply: (changes: ChangesByTable) => void | Promise<void>;
   canPull?: () => boolean | Promise<boolean>;
   onAuthRequired?: () => void;
   now?: () => number;
   focusIntervalMs?: number;
+  requestTimeoutMs?: number;
+  setTimer?: (run: () => void, delayMs: number) => TimerHandle;
+  clearTimer?: (handle: TimerHandle) => void;
 }
 
 export interface ChangeFeed {
@@ -95,23 +103,42 @@ function statusOf(error: unknown): number | undefined {
 export function createChangeFeed(settings: ChangeFeedSettings): ChangeFeed {
   const now = settings.now ?? Date.now;
   const focusIntervalMs = settings.focusIntervalMs ?? 30000;
+  const requestTimeoutMs = settings.requestTimeoutMs ?? pageTimeoutMs;
+  const setTimer = settings.setTimer ?? ((run, delay) => setTimeout(run, delay));
+  const clearTimer = settings.clearTimer ?? ((handle) => clearTimeout(handle));
   const versions = createKnownVersions();
   let generation = 0;
   let lastPullStart: number | undefined;
   let running: Promise<PullResult> | undefined;
   let anotherWanted = false;
 
+  /** One page; a page that hangs is abandoned so the next pull is not held up. */
+  function fetchPage(cursor: string): Promise<ChangePage> {
+    const controller = new AbortController();
+    let timer: TimerHandle | undefined;
+    const expired = new Promise<never>((_resolve, reject) => {
+      timer = setTimer(() => {
+        controller.abort();
+        reject(new ApiError({ status: 0, code: "aborted" }));
+      }, requestTimeoutMs);
+    });
+    return Promise.race([settings.fetchPage(cursor, controller.signal), expired]).finally(() => {
+      if (timer !== undefined) clearTimer(timer);
+    });
+  }
+
   async function pullOnce(): Promise<PullResult> {
+    let startedIn = generation;
     try {
       if (settings.canPull && !(await settings.canPull())) return { status: "skipped" };
-      const startedIn = generation;
+      startedIn = generation;
       lastPullStart = now();
       const stored = await settings.cursor.get();
 
       if (!stored) {
         // The first pull only learns where the service stands: the tools load
         // their own data.
-        const page = await settings.fetchPage(bootstrapCursor);
+        const page = await fetchPage(bootstrapCursor);
         const next = page.meta?.next_since;
         if (startedIn === generation && typeof next === "string" && next !== "") {
           await settings.cursor.set(next);
@@ -124,7 +151,7 @@ export function createChangeFeed(settings: ChangeFeedSettings): ChangeFeed {
       let pages = 0;
       const collected = new Map<string, { rows: ChangeRow[]; byId: Map<string, number> }>();
       while (pages < maxPagesPerPull) {
-        const page = await settings.fetchPage(current);
+        const page = await fetchPage(current);
         pages += 1;
         mergePageInto(collected, page.data);
         const next = page.meta?.next_since;
@@ -162,7 +189,10 @@ export function createChangeFeed(settings: ChangeFeedSettings): ChangeFeed {
       return { status: "applied", changes, pages };
     } catch (error) {
       const status = statusOf(error);
-      if (status === 401 || status === 419) settings.onAuthRequired?.();
+      // After a reset the session that failed is no longer this page's.
+      if ((status === 401 || status === 419) && startedIn === generation) {
+        settings.onAuthRequired?.();
+      }
       return { status: "failed", error };
     }
   }

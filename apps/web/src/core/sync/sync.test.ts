@@ -99,13 +99,9 @@ describe("batch delivery", () => {
     await expect(requests[0]?.json()).resolves.toEqual({ mutations: [mutation] });
   });
 
-  it("refuses an answer without a result list", async () => {
+  it("hands on an answer without a result list for the outbox to try again", async () => {
     serve(() => answer(200, { data: { oops: true } }));
-    const error = await sendBatch([mutation]).catch((reason: unknown) => reason);
-    expect(isApiError(error) && [error.code, error.isRetryable]).toEqual([
-      "unexpected_response",
-      false,
-    ]);
+    await expect(sendBatch([mutation])).resolves.toEqual({ oops: true });
   });
 });
 

@@ -2,10 +2,11 @@
 // local database. The app root installs the handlers that need the query
 // cache; until then the engines run without them.
 import { api } from "../api/api";
-import { ApiError, isApiError } from "../api/errors";
+import { isApiError } from "../api/errors";
 import type { ProblemDetails } from "../api/errors";
 import { canBatchPath, normaliseMutationPath } from "../outbox/batchable";
 import { createOutbox } from "../outbox/engine";
+import type { SessionCheck } from "../outbox/engine";
 import { newId } from "../outbox/newId";
 import { createFallbackStorage } from "../outbox/storage";
 import { createSubmitMutation } from "../outbox/submit";
@@ -14,6 +15,9 @@ import { getDatabase, readKv, removeKv, writeKv } from "../storage/database";
 import { createChangeFeed } from "./feed";
 import type { ChangePage, ChangesByTable } from "./feed";
 import { createCursorStore } from "./cursorStore";
+import { readCacheOwner } from "./cacheOwner";
+import { readSessionAccount } from "../session/sessionSignal";
+import { isDesktopShell } from "../../desktop/shell";
 
 export interface SyncHandlers {
   onRejected?: (entry: OutboxEntry) => void;
@@ -37,20 +41,26 @@ function problemBody(problem: ProblemDetails): Record<string, unknown> {
   return { ...extensions, ...members };
 }
 
-export async function sendBatch(mutations: WireMutation[]): Promise<DeliveryResult[]> {
-  const answer = await api.post<{ data?: unknown }>("/sync/mutations", { mutations });
-  if (!Array.isArray(answer?.data)) {
-    throw new ApiError({ status: 200, code: "unexpected_response" });
-  }
-  return answer.data as DeliveryResult[];
+/**
+ * The batch answer's result list. An answer without one is handed on as it
+ * is: the outbox then finds no result for the first entry and tries again
+ * later, instead of failing every entry of the batch.
+ */
+export async function sendBatch(mutations: WireMutation[], signal?: AbortSignal): Promise<unknown> {
+  const answer = await api.post<{ data?: unknown }>("/sync/mutations", { mutations }, { signal });
+  return answer?.data;
 }
 
-export async function sendDirect(mutation: WireMutation): Promise<DeliveryResult> {
+export async function sendDirect(
+  mutation: WireMutation,
+  signal?: AbortSignal,
+): Promise<DeliveryResult> {
   try {
     const answer = await api.request(normaliseMutationPath(mutation.path), {
       method: mutation.method,
       body: mutation.body === null ? undefined : mutation.body,
       idempotencyKey: mutation.mutation_id,
+      signal,
     });
     return {
       mutation_id: mutation.mutation_id,
@@ -75,7 +85,8 @@ export async function sendDirect(mutation: WireMutation): Promise<DeliveryResult
   }
 }
 
-function withOutboxLock<T>(run: () => Promise<T>): Promise<T> {
+/** Runs under the lock that serialises every window's drains. */
+export function withOutboxLock<T>(run: () => Promise<T>): Promise<T> {
   const locks = typeof navigator === "undefined" ? undefined : navigator.locks;
   if (!locks) return run();
   return locks.request("quillmoor-outbox", { mode: "exclusive" }, run);
@@ -85,15 +96,32 @@ function browserOnline(): boolean {
   return typeof navigator === "undefined" || navigator.onLine !== false;
 }
 
+/**
+ * After a CSRF refusal the client has already fetched a new token and tried
+ * again. Whether the account still answers decides between going on later
+ * and asking for a sign-in.
+ */
+export async function checkSession(): Promise<SessionCheck> {
+  try {
+    await api.ensureCsrf(true);
+    const answer = await api.get<{ data?: { id?: unknown } }>("/me");
+    return answer?.data ? "resume" : "signed-out";
+  } catch (error) {
+    return isApiError(error) && error.status === 401 ? "signed-out" : "resume";
+  }
+}
+
 export const changeFeed = createChangeFeed({
-  fetchPage: async (since) =>
-    (await api.get<ChangePage>("/sync/changes", { query: { since } })) ?? {},
+  fetchPage: async (since, signal) =>
+    (await api.get<ChangePage>("/sync/changes", { query: { since }, signal })) ?? {},
   cursor: createCursorStore({ read: readKv, write: writeKv, remove: removeKv }),
   apply: (changes) => handlers.onChanges?.(changes),
   canPull: () => {
     const snapshot = outbox.getSnapshot();
     // The service's rows would be older than the changes still waiting here.
-    if (!snapshot.online || snapshot.authRequired || snapshot.pending > 0) return false;
+    if (!snapshot.ready || !snapshot.online || snapshot.authRequired || snapshot.pending > 0) {
+      return false;
+    }
     return handlers.canPull ? handlers.canPull() : false;
   },
   onAuthRequired: () => outbox.pauseForAuth(),
@@ -106,6 +134,13 @@ export const outbox = createOutbox({
   canBatch: (mutation) => canBatchPath(mutation.path),
   online: browserOnline(),
   withLock: withOutboxLock,
+  // Until the account is known, new changes belong to the one whose data the page shows.
+  owner: null,
+  stampOwner: readCacheOwner(),
+  // The desktop windows each send with the token they hold; in a browser the
+  // cookie is the origin's, and whoever signed in last owns it.
+  sessionOwner: isDesktopShell ? undefined : () => readSessionAccount(),
+  checkSession,
   onRejected: (entry) => handlers.onRejected?.(entry),
   onSynced: (entries, results) => {
     for (const result of results) changeFeed.noteVersions(result.body);
@@ -159,7 +194,10 @@ export function startSync(): () => void {
   return detachTriggers;
 }
 
-/** Forgets everything queued and pulled: used when a session ends. */
-export async function resetSync(): Promise<void> {
-  await Promise.all([outbox.reset(), changeFeed.reset()]);
+/**
+ * Forgets everything queued and pulled: used when a session ends.
+ * `keepStorage` when another window ended it and has emptied the queue itself.
+ */
+export async function resetSync(options?: { keepStorage?: boolean }): Promise<void> {
+  await Promise.all([outbox.reset(options), changeFeed.reset()]);
 }
