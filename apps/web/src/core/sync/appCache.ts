@@ -2,6 +2,7 @@ import type { PersistQueryClientOptions } from "@tanstack/query-persist-client-c
 import type { QueryClient } from "@tanstack/react-query";
 import { config } from "../config";
 import { readKv, removeKv, writeKv } from "../storage/database";
+import { onSessionEnd, onSessionStart } from "../session/sessionHooks";
 import { watchCacheOwner } from "./cacheOwner";
 import { cachePersistOptions, createCachePersister } from "./persistCache";
 import { createAppQueryClient } from "./queryClient";
@@ -33,10 +34,22 @@ export function createAppCache(): AppCache {
     store: { read: readKv, write: writeKv, remove: removeKv },
   });
   const persistOptions = cachePersistOptions(persister, config);
+  const stopWatching = watchCacheOwner(queryClient);
+  // When a session ends (here or in another window) nothing of it is
+  // written back into the emptied database; a sign-in writes again.
+  const stopEnd = onSessionEnd(async () => {
+    await persister.pause();
+    await persister.removeClient();
+  });
+  const stopStart = onSessionStart(() => persister.resume());
   return {
     queryClient,
     persistOptions,
     onRestored: () => markRestoredStale(queryClient),
-    stop: watchCacheOwner(queryClient),
+    stop: () => {
+      stopWatching();
+      stopEnd();
+      stopStart();
+    },
   };
 }

@@ -119,6 +119,51 @@ describe("persisted query cache", () => {
     await expect(restore({ buster: "https://elsewhere.example" })).resolves.toBeUndefined();
     expect(cacheBuster({ ...config, mockApi: true })).toBe("0.1.0:2026-10-29:mock");
   });
+  it("keeps the last good data of a query whose refetch failed, restored as a success", async () => {
+    const { store, texts } = memoryStore();
+    const persister = createCachePersister({ store });
+    const source = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    source.setQueryData(["todo"], { titles: ["Kept"] });
+    await source
+      .fetchQuery({
+        queryKey: ["todo"],
+        queryFn: () => Promise.reject(new ApiError({ status: 500, code: "server_error" })),
+        staleTime: 0,
+      })
+      .catch(() => undefined);
+    expect(source.getQueryState(["todo"])?.status).toBe("error");
+    await persistQueryClientSave({
+      ...cachePersistOptions(persister, config),
+      queryClient: source,
+    });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(texts.has(queryCacheKey)).toBe(true);
+
+    const target = new QueryClient();
+    await persistQueryClientRestore({
+      ...cachePersistOptions(persister, config),
+      queryClient: target,
+    });
+    expect(target.getQueryData(["todo"])).toEqual({ titles: ["Kept"] });
+    expect(target.getQueryState(["todo"])?.status).toBe("success");
+  });
+
+  it("writes nothing while paused, not even a write that was waiting, until resumed", async () => {
+    const { store, writes } = memoryStore();
+    const persister = createCachePersister({ store });
+    persister.persistClient(client(1));
+    await vi.advanceTimersByTimeAsync(0);
+    persister.persistClient(client(2));
+    await persister.pause();
+    persister.persistClient(client(3));
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(writes).toHaveLength(1);
+    persister.resume();
+    persister.persistClient(client(4));
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(writes.map((text) => (JSON.parse(text) as PersistedClient).timestamp)).toEqual([1, 4]);
+  });
+
   it("draws a restored query at once and then asks the service again", async () => {
     // Stored a moment ago, so by age alone it would count as fresh for a minute.
     const { store, texts } = memoryStore();

@@ -23,6 +23,7 @@ export interface PersisterOptions {
   intervalMs?: number;
   now?: () => number;
   setTimer?: (run: () => void, delayMs: number) => TimerHandle;
+  clearTimer?: (handle: TimerHandle) => void;
 }
 
 /** Stale caches from another build or another service must not be shown. */
@@ -30,9 +31,38 @@ export function cacheBuster(config: Pick<AppConfig, "version" | "mockApi" | "api
   return [config.version, "2026-10-29", config.mockApi ? "mock" : config.apiUrl].join(":");
 }
 
-/** Successful queries, except those that ask not to be kept on the device. */
+/**
+ * Queries with data, except those that ask not to be kept on the device. A
+ * query whose last refetch failed still holds its last good data, and that is
+ * what the device keeps.
+ */
 export function shouldPersistQuery(query: Query): boolean {
-  return query.state.status === "success" && query.meta?.persist !== false;
+  if (query.meta?.persist === false) return false;
+  return (
+    query.state.status === "success" ||
+    (query.state.status === "error" && query.state.data !== undefined)
+  );
+}
+
+/** Stores a failed refetch as the last good answer it still holds, not as the failure. */
+export function keepLastGoodData(client: PersistedClient): PersistedClient {
+  const queries = client.clientState.queries.map((query) =>
+    query.state.status === "error" && query.state.data !== undefined
+      ? {
+          ...query,
+          state: {
+            ...query.state,
+            status: "success" as const,
+            error: null,
+            errorUpdatedAt: 0,
+            fetchFailureCount: 0,
+            fetchFailureReason: null,
+            fetchStatus: "idle" as const,
+          },
+        }
+      : query,
+  );
+  return { ...client, clientState: { ...client.clientState, queries } };
 }
 
 /**
@@ -40,19 +70,26 @@ export function shouldPersistQuery(query: Query): boolean {
  * a write asked for meanwhile waits and then stores the latest state, and a
  * failed write is dropped (the next change writes again).
  */
-export function createCachePersister(options: PersisterOptions): Persister & {
+export interface CachePersister extends Persister {
   /** Settles when no write is waiting or running. */
   idle(): Promise<void>;
-} {
+  /** Drops a waiting write and writes nothing until resumed; settles once a running write is done. */
+  pause(): Promise<void>;
+  resume(): void;
+}
+
+export function createCachePersister(options: PersisterOptions): CachePersister {
   const { store } = options;
   const intervalMs = options.intervalMs ?? persistIntervalMs;
   const now = options.now ?? Date.now;
   const setTimer = options.setTimer ?? ((run, delay) => setTimeout(run, delay));
+  const clearTimer = options.clearTimer ?? ((handle) => clearTimeout(handle));
   let latest: PersistedClient | undefined;
   let timer: TimerHandle | undefined;
   let writing: Promise<void> | undefined;
   let lastWriteAt = Number.NEGATIVE_INFINITY;
   let idleWaiters: (() => void)[] = [];
+  let paused = false;
 
   function settleIdle(): void {
     if (timer !== undefined || writing || latest) return;
@@ -91,8 +128,22 @@ export function createCachePersister(options: PersisterOptions): Persister & {
 
   return {
     persistClient(client) {
-      latest = client;
+      if (paused) return;
+      latest = keepLastGoodData(client);
       schedule();
+    },
+    async pause() {
+      paused = true;
+      latest = undefined;
+      if (timer !== undefined) {
+        clearTimer(timer);
+        timer = undefined;
+      }
+      await writing;
+      settleIdle();
+    },
+    resume() {
+      paused = false;
     },
     async restoreClient() {
       try {
