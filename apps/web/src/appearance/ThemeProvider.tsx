@@ -2,7 +2,7 @@ import {
   createContext,
   useCallback,
   useContext,
-  useEffect,
+  useLayoutEffect,
   useMemo,
   useState,
   type ReactNode,
@@ -25,6 +25,8 @@ export interface ThemeContextValue {
   setBlur: (blur: Blur) => void;
   /** The override when it is a world, else the current world. */
   worldFor: (override?: string | null) => World;
+  /** Shows the whole page in another world while a frame is mounted (null: the frame is gone). */
+  setFrameWorld: (world: World | null) => void;
 }
 
 /** The account's appearance fields, once the account is known. */
@@ -42,6 +44,7 @@ export function ThemeProvider(props: {
   root?: HTMLElement;
 }) {
   const [stored, setStored] = useState<Appearance>(() => readStoredAppearance());
+  const [frameWorld, setFrameWorld] = useState<World | null>(null);
   const accountTheme = props.account?.theme;
   const accountScale = props.account?.font_scale;
   const world = isWorld(accountTheme) ? accountTheme : stored.world;
@@ -49,11 +52,24 @@ export function ThemeProvider(props: {
   const blur = stored.blur;
   const root = props.root;
 
-  useEffect(() => {
-    const appearance = { world, fontScale, blur };
-    applyAppearance(root ?? document.documentElement, appearance);
-    storeAppearance(appearance);
-  }, [world, fontScale, blur, root]);
+  // The account's choice is also what the device falls back to once it is
+  // gone, not the world the page was loaded with.
+  if (world !== stored.world || fontScale !== stored.fontScale) {
+    setStored((prev) => ({ ...prev, world, fontScale }));
+  }
+
+  // Before paint, so a frame's own world never flashes the other one.
+  useLayoutEffect(() => {
+    applyAppearance(root ?? document.documentElement, {
+      world: frameWorld ?? world,
+      fontScale,
+      blur,
+    });
+  }, [world, frameWorld, fontScale, blur, root]);
+
+  useLayoutEffect(() => {
+    storeAppearance({ world, fontScale, blur });
+  }, [world, fontScale, blur]);
 
   const setBlur = useCallback((next: Blur) => setStored((prev) => ({ ...prev, blur: next })), []);
   const worldFor = useCallback(
@@ -61,7 +77,7 @@ export function ThemeProvider(props: {
     [world],
   );
   const value = useMemo(
-    () => ({ world, fontScale, blur, setBlur, worldFor }),
+    () => ({ world, fontScale, blur, setBlur, worldFor, setFrameWorld }),
     [world, fontScale, blur, setBlur, worldFor],
   );
   return <ThemeContext.Provider value={value}>{props.children}</ThemeContext.Provider>;
@@ -71,6 +87,15 @@ export function useTheme(): ThemeContextValue {
   const value = useContext(ThemeContext);
   if (!value) throw new Error("useTheme must be used inside <ThemeProvider>");
   return value;
+}
+
+/** Shows the whole page in `world` for as long as the calling frame is mounted. */
+export function useFrameWorld(world: World): void {
+  const { setFrameWorld } = useTheme();
+  useLayoutEffect(() => {
+    setFrameWorld(world);
+    return () => setFrameWorld(null);
+  }, [world, setFrameWorld]);
 }
 
 /** A part of a page shown in another world (a widget's own world, a preview). */

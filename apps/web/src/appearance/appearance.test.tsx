@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { applyAppearance, readStoredAppearance } from "./appearance";
 import { readBackground, resetBackgroundCache, setBackground, useBackground } from "./background";
 import { useCrossFade } from "./crossFade";
-import { ThemeProvider, useTheme } from "./ThemeProvider";
+import { ThemeProvider, useFrameWorld, useTheme } from "./ThemeProvider";
 
 beforeEach(() => {
   localStorage.clear();
@@ -66,6 +66,27 @@ describe("ThemeProvider", () => {
     expect(document.documentElement.style.getPropertyValue("--qm-font-scale")).toBe("1.25");
     expect(localStorage.getItem("qm.fontScale")).toBe("125");
     expect(localStorage.getItem("qm.world")).toBe("forest");
+  });
+
+  it("shows a frame's world while it is mounted, then the account's world, also after a sign-in", () => {
+    localStorage.setItem("qm.world", "mauve");
+    function SignInFrame() {
+      useFrameWorld("quill");
+      return null;
+    }
+    const page = (account: { theme: string } | null, framed: boolean) => (
+      <ThemeProvider account={account}>{framed && <SignInFrame />}</ThemeProvider>
+    );
+    const view = render(page(null, true));
+    expect(document.documentElement.dataset.theme).toBe("quill");
+    // Signing in: the account arrives while the sign-in frame is still shown.
+    view.rerender(page({ theme: "forest" }, true));
+    expect(document.documentElement.dataset.theme).toBe("quill");
+    view.rerender(page({ theme: "forest" }, false));
+    expect(document.documentElement.dataset.theme).toBe("forest");
+    // Signed out again, the device keeps the account's last world.
+    view.rerender(page(null, false));
+    expect(document.documentElement.dataset.theme).toBe("forest");
   });
 
   it("keeps stored values without an account, and worldFor prefers a valid override", () => {

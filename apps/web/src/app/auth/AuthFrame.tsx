@@ -1,23 +1,18 @@
 import { BrandMark, Notice } from "@quillmoor/ui";
 import { Outlet } from "@tanstack/react-router";
 import { WifiOff } from "lucide-react";
-import { useLayoutEffect, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
+import { useFrameWorld } from "../../appearance/ThemeProvider";
 import { AmbientBackdrop } from "../../atmosphere/Atmosphere";
 import { useOffline } from "../hooks";
 
 /** The signed-out frame: the quill world for as long as it is shown, and a calm backdrop. */
 export function AuthFrame() {
   const { t } = useTranslation("auth");
-  useLayoutEffect(() => {
-    const root = document.documentElement;
-    const previous = root.dataset.theme;
-    root.dataset.theme = "quill";
-    return () => {
-      if (previous === undefined) delete root.dataset.theme;
-      else root.dataset.theme = previous;
-    };
-  }, []);
+  // The provider puts the account's world back when the frame goes: the
+  // world at mount may be stale by then (a sign-in changes it).
+  useFrameWorld("quill");
   return (
     <div className="qm-auth" data-theme="quill">
       <AmbientBackdrop world="quill" petals />
