@@ -20,7 +20,7 @@ interface SyncHandle {
     batches: { ids: string[]; start: number; end: number; replayed?: boolean[] }[];
     learned: { table: string; id: string }[];
   };
-  startSync(): void;
+  startSync(): Promise<void>;
   watchBoard(): void;
   board(): unknown;
 }
@@ -54,7 +54,7 @@ async function openPage(page: Page): Promise<void> {
 
 function start(page: Page): Promise<void> {
   return page.evaluate(async () => {
-    window.qmSync.startSync();
+    await window.qmSync.startSync();
     window.qmSync.watchBoard();
   });
 }

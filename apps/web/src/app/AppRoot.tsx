@@ -12,10 +12,13 @@ import { config } from "../core/config";
 import { AppInterfaceStrings } from "../core/i18n/AppInterfaceStrings";
 import { followAccountLanguage } from "../core/i18n/i18n";
 import { accountQueryOptions, readAccount } from "../core/session/account";
-import { listenForSignOut } from "../core/session/session";
+import { sendPendingSignOut } from "../core/session/pendingSignOut";
+import { listenForSessionSignals, listenForSignOut } from "../core/session/session";
+import { writeSessionAccount } from "../core/session/sessionSignal";
+import { followAccount } from "../core/sync/accountOwner";
 import { createAppSyncHandlers } from "../core/sync/appHandlers";
 import type { AppCache } from "../core/sync/appCache";
-import { setSyncHandlers, startSync } from "../core/sync/sync";
+import { outbox, setSyncHandlers, startSync } from "../core/sync/sync";
 import { TodayProvider } from "../core/time/TodayProvider";
 import { isDesktopShell } from "../desktop/shell";
 import { registerServiceWorker } from "./pwa";
@@ -52,12 +55,28 @@ function useAppWiring(queryClient: QueryClient, router: AppRouter): void {
     );
     // The triggers live as long as the page; a second start is ignored.
     startSync();
+    // The outbox sends only the changes of the account this page shows.
+    const stopFollowing = followAccount(queryClient, (id) => {
+      outbox.setOwner(id);
+      if (id !== null && !isDesktopShell) writeSessionAccount(id);
+    });
     const stopListening = listenForSignOut(queryClient, (redirect) => {
       void router.navigate({ to: "/login", search: redirect ? { redirect } : {} });
     });
+    const stopSignals = listenForSessionSignals(queryClient, {
+      goToSignedOut: () =>
+        void router.navigate({ to: "/login", search: { reason: "signed-out" }, replace: true }),
+      refreshRoute: () => void router.invalidate(),
+    });
+    // A sign-out made offline goes out as soon as the network is back.
+    const sendSignOut = () => void sendPendingSignOut();
+    window.addEventListener("online", sendSignOut);
     return () => {
       removeHandlers();
+      stopFollowing();
       stopListening();
+      stopSignals();
+      window.removeEventListener("online", sendSignOut);
     };
   }, [queryClient, router]);
 

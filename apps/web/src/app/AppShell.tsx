@@ -36,6 +36,7 @@ import { useFormat } from "../core/format/useFormat";
 import { MeProvider, useAccountQuery, type Me } from "../core/session/account";
 import { signOut } from "../core/session/session";
 import { SyncIndicator } from "../core/sync/SyncIndicator";
+import { outbox } from "../core/sync/sync";
 import { useConnectionState, useOutboxSnapshot } from "../core/sync/useSync";
 import { TimeZoneNotice } from "../core/time/TimeZoneNotice";
 import { openExternal, isDesktopShell } from "../desktop/shell";
@@ -49,9 +50,18 @@ function useSignOutFlow() {
   const queryClient = useQueryClient();
   const navigate = useNavigate();
   const snapshot = useOutboxSnapshot();
-  const waiting = snapshot.pending + snapshot.failed.length;
+  const [waiting, setWaiting] = useState(0);
   const [asking, setAsking] = useState(false);
   const [busy, setBusy] = useState(false);
+  // Counted from the stored queue: another window's waiting changes go too.
+  const request = async () => {
+    const stored = await outbox
+      .countStored()
+      .catch(() => snapshot.pending + snapshot.failed.length + snapshot.others);
+    setWaiting(stored);
+    if (stored > 0) setAsking(true);
+    else await leave();
+  };
   const leave = async () => {
     setBusy(true);
     await signOut(queryClient);
@@ -63,7 +73,7 @@ function useSignOutFlow() {
     asking,
     busy,
     setAsking,
-    request: () => (waiting > 0 ? setAsking(true) : void leave()),
+    request: () => void request(),
     confirm: () => void leave(),
   };
 }

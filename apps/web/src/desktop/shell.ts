@@ -87,13 +87,26 @@ export function createDesktopClient(page: ShellPageApi): DesktopClient {
 /** The page's desktop client, or null outside the shell. */
 export const desktop: DesktopClient | null = shellApi ? createDesktopClient(shellApi) : null;
 
+export interface TokenCache extends TokenStore {
+  /** Forgets the token this page holds, leaving the vault alone. */
+  drop(): void;
+  /** The next read asks the vault again. */
+  reload(): void;
+}
+
 /**
  * The token as the session layer sees it: one shared vault read, kept; a
  * written or cleared token counts at once, before the vault has answered.
  */
-export function createTokenCache(vault: DesktopClient["vault"]): TokenStore {
+export function createTokenCache(vault: DesktopClient["vault"]): TokenCache {
   let kept: Promise<string | null> | undefined;
   return {
+    drop() {
+      kept = Promise.resolve(null);
+    },
+    reload() {
+      kept = undefined;
+    },
     get() {
       kept ??= vault.read().catch(() => null);
       return kept;

@@ -6,6 +6,7 @@ import { isApiError } from "../api/errors";
 import { changeLanguage, currentLanguage } from "../i18n/i18n";
 import { isSupportedLanguage } from "../i18n/languages";
 import { accountQueryKey } from "../sync/cacheOwner";
+import { sendPendingSignOut } from "./pendingSignOut";
 import { submitMutation } from "../sync/sync";
 import type { Language } from "../i18n/languages";
 
@@ -31,8 +32,13 @@ export type ProfileChange = Partial<Omit<Me, "id" | "preferences">> & {
 export { accountQueryKey };
 export const accountFreshMs = 5 * 60_000;
 
-/** GET /me; a 401 is the signed-out state, not a failure. */
+/**
+ * GET /me; a 401 is the signed-out state, not a failure. A sign-out that has
+ * not reached the service yet goes first, and while it cannot, the page is
+ * signed out.
+ */
 export async function fetchAccount(): Promise<Me | null> {
+  if (await sendPendingSignOut()) return null;
   try {
     const answer = await api.get<{ data?: Me }>("/me");
     return answer?.data ?? null;

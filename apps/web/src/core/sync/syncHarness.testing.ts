@@ -4,6 +4,11 @@
 import { QueryObserver } from "@tanstack/react-query";
 import { api } from "../api/api";
 import { newId } from "../outbox/newId";
+import { accountQueryOptions } from "../session/account";
+import { afterSignIn, listenForSignOut, signIn } from "../session/session";
+import type { SignInForm } from "../session/session";
+import { writeSessionAccount } from "../session/sessionSignal";
+import { followAccount } from "./accountOwner";
 import { createAppSyncHandlers } from "./appHandlers";
 import type { SyncToast } from "./appHandlers";
 import { createAppQueryClient } from "./queryClient";
@@ -59,6 +64,19 @@ setSyncHandlers({
   },
 });
 
+// The outbox sends the changes of the account in the cache, as in the app.
+followAccount(queryClient, (id) => {
+  outbox.setOwner(id);
+  if (id !== null) writeSessionAccount(id);
+});
+listenForSignOut(queryClient, () => undefined);
+
+/** Learns who is signed in, then starts the outbox and the feed. */
+async function start(): Promise<void> {
+  await queryClient.fetchQuery({ ...accountQueryOptions, staleTime: 0 }).catch(() => null);
+  startSync();
+}
+
 /** Shows the to-do board the way a page would, once signed in. */
 function watchBoard(): void {
   const board = new QueryObserver(queryClient, {
@@ -76,7 +94,14 @@ const harness = {
   newId,
   log,
   toasts,
-  startSync,
+  startSync: start,
+  signIn: async (form: SignInForm) => {
+    await signIn(form);
+    await afterSignIn(queryClient);
+  },
+  /** After a registration made through `api`, as the registration page does. */
+  afterSignIn: () => afterSignIn(queryClient),
+  account: () => queryClient.getQueryData(["me"]),
   watchBoard,
   board: () => queryClient.getQueryData(["todo"]),
 };
