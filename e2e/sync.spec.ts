@@ -21,6 +21,8 @@ interface SyncHandle {
     learned: { table: string; id: string }[];
   };
   startSync(): Promise<void>;
+  signIn(form: { email: string; password: string; remember: boolean }): Promise<void>;
+  register(form: Record<string, unknown>): Promise<void>;
   watchBoard(): void;
   board(): unknown;
 }
@@ -201,4 +203,65 @@ test("two pages never drain at once and each learns the other's changes", async 
   // The first page wrote it itself: its own feed leaves the echo out.
   const ownLearned = await learnedBy(first);
   expect(ownLearned.map((row) => row.id)).not.toContain(direct?.id);
+});
+
+test("one account's waiting changes never reach the next account, and go out when it is back", async ({
+  page,
+  context,
+}) => {
+  const password = "a calm and long password";
+  const adaEmail = `ada-${Date.now()}@example.test`;
+  const beaEmail = `bea-${Date.now()}@example.test`;
+  const registerAs = (email: string) =>
+    page.evaluate(
+      async ({ address, secret }) => {
+        await window.qmSync.register({
+          name: "Someone",
+          email: address,
+          password: secret,
+          password_confirmation: secret,
+          locale: "en",
+          timezone: "Europe/Berlin",
+          accept_terms: true,
+        });
+      },
+      { address: email, secret: password },
+    );
+
+  await openPage(page);
+  await registerAs(adaEmail);
+  await start(page);
+  await expect.poll(async () => (await snapshot(page)).ready).toBe(true);
+
+  // Ada writes offline; when the network returns her session has ended.
+  await context.setOffline(true);
+  await queueTodos(page, ["Ada's secret errand"]);
+  await page.route("**/api/v1/sync/mutations", (route) =>
+    route.fulfill({
+      status: 401,
+      contentType: "application/problem+json",
+      body: JSON.stringify({ status: 401, code: "unauthenticated", title: "Unauthenticated" }),
+    }),
+  );
+  await context.setOffline(false);
+  await expect.poll(async () => (await snapshot(page)).authRequired).toBe(true);
+  await page.unroute("**/api/v1/sync/mutations");
+
+  // Bea signs in on the same device: Ada's change waits for Ada.
+  await registerAs(beaEmail);
+  await expect.poll(async () => (await snapshot(page)).others).toBe(1);
+  expect(await snapshot(page)).toMatchObject({ pending: 0, authRequired: false, failed: [] });
+  const beaBoard = await serviceBoard(page);
+  expect(JSON.stringify(beaBoard)).not.toContain("Ada's secret errand");
+
+  // Ada signs in again and her change goes out, into her account.
+  await page.evaluate(
+    ({ address, secret }) =>
+      window.qmSync.signIn({ email: address, password: secret, remember: true }),
+    { address: adaEmail, secret: password },
+  );
+  await expect.poll(async () => (await snapshot(page)).others).toBe(0);
+  await expect.poll(async () => (await snapshot(page)).pending).toBe(0);
+  const adaBoard = await serviceBoard(page);
+  expect(adaBoard.todos.map((todo) => todo.title)).toContain("Ada's secret errand");
 });

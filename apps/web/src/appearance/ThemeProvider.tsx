@@ -47,16 +47,13 @@ export function ThemeProvider(props: {
   const [frameWorld, setFrameWorld] = useState<World | null>(null);
   const accountTheme = props.account?.theme;
   const accountScale = props.account?.font_scale;
-  const world = isWorld(accountTheme) ? accountTheme : stored.world;
-  const fontScale = accountScale == null ? stored.fontScale : toFontScale(accountScale);
+  // Without an account, what the device stored last: the account's choice
+  // once one was shown (it is stored below), not the world of the page load.
+  const world = isWorld(accountTheme) ? accountTheme : readStoredAppearance().world;
+  const fontScale =
+    accountScale == null ? readStoredAppearance().fontScale : toFontScale(accountScale);
   const blur = stored.blur;
   const root = props.root;
-
-  // The account's choice is also what the device falls back to once it is
-  // gone, not the world the page was loaded with.
-  if (world !== stored.world || fontScale !== stored.fontScale) {
-    setStored((prev) => ({ ...prev, world, fontScale }));
-  }
 
   // Before paint, so a frame's own world never flashes the other one.
   useLayoutEffect(() => {

@@ -296,7 +296,14 @@ export function createOutbox(settings: OutboxSettings): Outbox {
             : settings.send(entries.map(toWire), signal),
         );
       } catch (error) {
-        if (!stillCurrent(drainGeneration, drainOwner)) return;
+        if (drainGeneration !== generation) return;
+        // The 401 listener empties the cached account before this answer is
+        // seen here; the pause is still this queue's.
+        if (isApiError(error) && error.status === 401) {
+          update({ authRequired: true });
+          return;
+        }
+        if (drainOwner !== owner) return;
         if (!isApiError(error) || error.isRetryable) {
           for (const entry of entries) {
             await storage.update(entry.seq, { attempts: entry.attempts + 1 });

@@ -5,8 +5,8 @@ import { QueryObserver } from "@tanstack/react-query";
 import { api } from "../api/api";
 import { newId } from "../outbox/newId";
 import { accountQueryOptions } from "../session/account";
-import { afterSignIn, listenForSignOut, signIn } from "../session/session";
-import type { SignInForm } from "../session/session";
+import { afterSignIn, listenForSignOut, register, signIn } from "../session/session";
+import type { RegisterForm, SignInForm } from "../session/session";
 import { writeSessionAccount } from "../session/sessionSignal";
 import { followAccount } from "./accountOwner";
 import { createAppSyncHandlers } from "./appHandlers";
@@ -99,8 +99,8 @@ const harness = {
     await signIn(form);
     await afterSignIn(queryClient);
   },
-  /** After a registration made through `api`, as the registration page does. */
-  afterSignIn: () => afterSignIn(queryClient),
+  /** Registers and signs in the way the registration page does. */
+  register: (form: RegisterForm) => register(queryClient, form),
   account: () => queryClient.getQueryData(["me"]),
   watchBoard,
   board: () => queryClient.getQueryData(["todo"]),
