@@ -40,7 +40,10 @@ export interface OutboxSettings {
   setTimer?: (run: () => void, delayMs: number) => TimerHandle;
   clearTimer?: (handle: TimerHandle) => void;
   newId?: () => string;
-  /** The account whose changes are sent; null holds every delivery. */
+  /**
+   * The account whose changes are sent; null holds every delivery until one
+   * is set. Left out, the queue is not kept per account at all.
+   */
   owner?: string | null;
   /** Whom new entries belong to until an owner is set; the owner unless given. */
   stampOwner?: string | null;
@@ -153,10 +156,11 @@ export function createOutbox(settings: OutboxSettings): Outbox {
     others: 0,
   };
   const listeners = new Set<() => void>();
-  let owner: string | null = settings.owner ?? null;
+  // undefined: entries are not told apart by account.
+  let owner: string | null | undefined = settings.owner;
   // New entries belong to the last account this page knew, also in the
   // moment between a 401 and the next sign-in.
-  let stampOwner: string | null = settings.stampOwner ?? owner;
+  let stampOwner: string | null = settings.stampOwner ?? owner ?? null;
   let failures = 0;
   let appliedSinceDrain = false;
   let retryTimer: TimerHandle | undefined;
@@ -189,7 +193,7 @@ export function createOutbox(settings: OutboxSettings): Outbox {
     const [pending, failed, others] = await Promise.all([
       storage.countPending(readFor),
       storage.failed(readFor),
-      storage.countOthers(readFor),
+      readFor === undefined ? 0 : storage.countOthers(readFor),
     ]);
     // Counts read for an account that has left since would show its changes.
     if (readFor !== owner || readIn !== generation) return;
@@ -240,7 +244,7 @@ export function createOutbox(settings: OutboxSettings): Outbox {
   }
 
   async function nextDelivery(
-    forOwner: string,
+    forOwner: string | undefined,
   ): Promise<{ entries: OutboxEntry[]; direct: boolean }> {
     const pending = await storage.pending(batchLimit, forOwner);
     const first = pending[0];
@@ -251,13 +255,13 @@ export function createOutbox(settings: OutboxSettings): Outbox {
   }
 
   /** Whether this drain may still act: no reset, no other account since it began. */
-  function stillCurrent(drainGeneration: number, drainOwner: string): boolean {
+  function stillCurrent(drainGeneration: number, drainOwner: string | undefined): boolean {
     return drainGeneration === generation && drainOwner === owner;
   }
 
-  function sessionIsOthers(drainOwner: string): boolean {
+  function sessionIsOthers(drainOwner: string | undefined): boolean {
     const current = settings.sessionOwner?.();
-    return current !== undefined && current !== drainOwner;
+    return drainOwner !== undefined && current !== undefined && current !== drainOwner;
   }
 
   async function drain(): Promise<void> {
@@ -430,7 +434,7 @@ export function createOutbox(settings: OutboxSettings): Outbox {
         invalidate: (input.invalidate ?? []).map((key) => [...key]),
         owner: stampOwner,
       });
-      if (stampOwner === owner) update({ pending: snapshot.pending + 1 });
+      if (owner === undefined || stampOwner === owner) update({ pending: snapshot.pending + 1 });
       else update({ others: snapshot.others + 1 });
       void flush();
       return entry;
@@ -488,7 +492,7 @@ export function createOutbox(settings: OutboxSettings): Outbox {
       const [pending, failed] = await Promise.all([storage.pending(Infinity), storage.failed()]);
       await storage.remove(
         [...pending, ...failed]
-          .filter((entry) => (entry.owner ?? null) !== mine)
+          .filter((entry) => mine !== undefined && (entry.owner ?? null) !== mine)
           .map((entry) => entry.seq),
       );
       await readCounts();
