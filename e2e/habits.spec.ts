@@ -14,7 +14,7 @@ interface HabitHandle {
   ready: Promise<void>;
   api: ApiClient;
   outbox: { getSnapshot(): OutboxSnapshot };
-  startSync(): void;
+  startSync(): Promise<void>;
   watchList(): void;
   createHabit(
     input: CreateHabitInput,
@@ -85,8 +85,8 @@ test("a habit made offline shows at once and leaves again when the service refus
 }) => {
   await openPage(page);
   await registerThroughHarness(page, "qmHabits");
-  await page.evaluate(() => {
-    window.qmHabits.startSync();
+  await page.evaluate(async () => {
+    await window.qmHabits.startSync();
     window.qmHabits.watchList();
   });
   await expect.poll(async () => (await snapshot(page)).ready).toBe(true);

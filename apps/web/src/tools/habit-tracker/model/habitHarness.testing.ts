@@ -65,11 +65,18 @@ async function createHabit(
   }
 }
 
+/** As the app does: the outbox sends the signed-in account's changes, then starts. */
+async function startForAccount(): Promise<void> {
+  const me = await api.get<{ data?: { id?: unknown } }>("/me").catch(() => undefined);
+  outbox.setOwner(typeof me?.data?.id === "string" ? me.data.id : null);
+  startSync();
+}
+
 const harness = {
   ready,
   api,
   outbox,
-  startSync,
+  startSync: startForAccount,
   watchList,
   createHabit,
   list: () => queryClient.getQueryData<HabitRecord[]>(habitQueryKeys.list),
