@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "http/router.hpp"
+#include "base/http/router.hpp"
 
 namespace {
 

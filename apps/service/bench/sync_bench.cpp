@@ -7,8 +7,8 @@
 #include <atomic>
 #include <filesystem>
 
-#include "crypto/crypto.hpp"
-#include "db/database.hpp"
+#include "base/crypto/crypto.hpp"
+#include "base/db/database.hpp"
 #include "support/accounts.hpp"
 #include "support/service_process.hpp"
 

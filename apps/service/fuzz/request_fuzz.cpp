@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/service_app.hpp"
-#include "crypto/crypto.hpp"
-#include "log/log.hpp"
+#include "base/crypto/crypto.hpp"
+#include "base/log/log.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "app/service_app.hpp"
-#include "config/options.hpp"
-#include "crypto/crypto.hpp"
-#include "http/server.hpp"
-#include "log/log.hpp"
+#include "base/config/options.hpp"
+#include "base/crypto/crypto.hpp"
+#include "base/http/server.hpp"
+#include "base/log/log.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "db/database.hpp"
+#include "base/db/database.hpp"
 #include "support/accounts.hpp"
 #include "support/service_process.hpp"
 

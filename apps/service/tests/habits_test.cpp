@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
+#include "base/util/clock.hpp"
 #include "support/accounts.hpp"
 #include "support/service_process.hpp"
-#include "util/clock.hpp"
 
 namespace qm::test {
 namespace {

@@ -4,11 +4,11 @@
 #include <random>
 
 #include "auth/store.hpp"
-#include "crypto/crypto.hpp"
-#include "db/database.hpp"
+#include "base/crypto/crypto.hpp"
+#include "base/db/database.hpp"
+#include "base/util/clock.hpp"
 #include "purge/purge_job.hpp"
 #include "sync/feed.hpp"
-#include "util/clock.hpp"
 
 namespace qm {
 namespace {

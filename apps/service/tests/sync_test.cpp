@@ -6,9 +6,9 @@
 #include <set>
 #include <thread>
 
+#include "base/util/clock.hpp"
 #include "support/accounts.hpp"
 #include "support/service_process.hpp"
-#include "util/clock.hpp"
 
 namespace qm::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "http/problem.hpp"
+#include "base/http/problem.hpp"
 #include "todo/rules.hpp"
 
 namespace {

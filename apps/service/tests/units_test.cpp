@@ -3,13 +3,13 @@
 #include <limits>
 
 #include "auth/anonymous_session.hpp"
-#include "config/options.hpp"
-#include "crypto/crypto.hpp"
-#include "http/router.hpp"
-#include "http/url.hpp"
+#include "base/config/options.hpp"
+#include "base/crypto/crypto.hpp"
+#include "base/http/router.hpp"
+#include "base/http/url.hpp"
+#include "base/util/clock.hpp"
+#include "base/util/dates.hpp"
 #include "sync/clock.hpp"
-#include "util/clock.hpp"
-#include "util/dates.hpp"
 
 namespace qm {
 namespace {

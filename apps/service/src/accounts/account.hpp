@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "db/database.hpp"
+#include "base/db/database.hpp"
 
 namespace qm::accounts {
 

@@ -2,8 +2,8 @@
 
 #include "accounts/rules.hpp"
 #include "accounts/store.hpp"
-#include "http/json.hpp"
-#include "http/problem.hpp"
+#include "base/http/json.hpp"
+#include "base/http/problem.hpp"
 
 namespace qm::accounts {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "accounts/account.hpp"
-#include "http/problem.hpp"
-#include "text/language.hpp"
+#include "base/http/problem.hpp"
+#include "base/text/language.hpp"
 
 namespace qm::accounts {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <chrono>
 
-#include "crypto/crypto.hpp"
-#include "util/clock.hpp"
+#include "base/crypto/crypto.hpp"
+#include "base/util/clock.hpp"
 
 namespace qm::accounts {
 namespace {

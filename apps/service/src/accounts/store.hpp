@@ -4,7 +4,7 @@
 #include <string>
 
 #include "accounts/account.hpp"
-#include "db/database.hpp"
+#include "base/db/database.hpp"
 
 namespace qm::accounts {
 

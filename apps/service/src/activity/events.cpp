@@ -1,6 +1,6 @@
 #include "activity/events.hpp"
 
-#include "crypto/crypto.hpp"
+#include "base/crypto/crypto.hpp"
 
 namespace qm::activity {
 

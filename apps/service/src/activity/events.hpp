@@ -3,7 +3,7 @@
 #include <boost/json.hpp>
 #include <string>
 
-#include "db/database.hpp"
+#include "base/db/database.hpp"
 #include "sync/feed.hpp"
 
 namespace qm::activity {

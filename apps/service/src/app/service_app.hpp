@@ -3,15 +3,17 @@
 #include <memory>
 #include <optional>
 
-#include "app/services.hpp"
-#include "config/options.hpp"
-#include "http/message.hpp"
-#include "http/router.hpp"
+#include "auth/authenticator.hpp"
+#include "auth/rate_limiter.hpp"
+#include "base/config/options.hpp"
+#include "base/http/message.hpp"
+#include "base/http/router.hpp"
+#include "base/services.hpp"
+#include "base/webroot/static_files.hpp"
 #include "purge/purge_job.hpp"
 #include "sync/feed.hpp"
 #include "sync/idempotency.hpp"
 #include "sync/routes.hpp"
-#include "webroot/static_files.hpp"
 
 namespace qm::app {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "crypto/crypto.hpp"
+#include "base/crypto/crypto.hpp"
 
 namespace qm::auth {
 

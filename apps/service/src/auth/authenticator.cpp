@@ -3,10 +3,10 @@
 #include <any>
 
 #include "auth/anonymous_session.hpp"
-#include "crypto/crypto.hpp"
-#include "http/cookies.hpp"
-#include "http/problem.hpp"
-#include "util/clock.hpp"
+#include "base/crypto/crypto.hpp"
+#include "base/http/cookies.hpp"
+#include "base/http/problem.hpp"
+#include "base/util/clock.hpp"
 
 namespace qm::auth {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "auth/store.hpp"
-#include "db/database.hpp"
-#include "http/message.hpp"
+#include "base/db/database.hpp"
+#include "base/http/message.hpp"
 
 namespace qm::auth {
 

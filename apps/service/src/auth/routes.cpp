@@ -3,13 +3,13 @@
 #include "accounts/rules.hpp"
 #include "accounts/store.hpp"
 #include "auth/limits.hpp"
-#include "crypto/crypto.hpp"
-#include "http/cookies.hpp"
-#include "http/json.hpp"
-#include "http/problem.hpp"
-#include "http/url.hpp"
-#include "log/log.hpp"
-#include "mail/templates.hpp"
+#include "base/crypto/crypto.hpp"
+#include "base/http/cookies.hpp"
+#include "base/http/json.hpp"
+#include "base/http/problem.hpp"
+#include "base/http/url.hpp"
+#include "base/log/log.hpp"
+#include "base/mail/templates.hpp"
 
 namespace qm::auth {
 

@@ -1,7 +1,7 @@
 #include "auth/store.hpp"
 
-#include "crypto/crypto.hpp"
-#include "util/clock.hpp"
+#include "base/crypto/crypto.hpp"
+#include "base/util/clock.hpp"
 
 namespace qm::auth {
 

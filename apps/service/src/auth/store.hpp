@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "db/database.hpp"
+#include "base/db/database.hpp"
 #include "purge/purge_job.hpp"
 
 namespace qm::auth {

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "http/json.hpp"
-#include "http/problem.hpp"
-#include "log/log.hpp"
+#include "base/http/json.hpp"
+#include "base/http/problem.hpp"
+#include "base/log/log.hpp"
 
 namespace qm::desktop {
 

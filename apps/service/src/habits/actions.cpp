@@ -5,12 +5,12 @@
 
 #include "accounts/store.hpp"
 #include "activity/events.hpp"
-#include "crypto/crypto.hpp"
+#include "base/crypto/crypto.hpp"
+#include "base/http/problem.hpp"
+#include "base/util/clock.hpp"
+#include "base/util/dates.hpp"
 #include "habits/rules.hpp"
-#include "http/problem.hpp"
 #include "sync/clock.hpp"
-#include "util/clock.hpp"
-#include "util/dates.hpp"
 
 namespace qm::habits {
 

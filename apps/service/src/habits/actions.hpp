@@ -3,7 +3,7 @@
 #include <boost/json.hpp>
 #include <string>
 
-#include "db/database.hpp"
+#include "base/db/database.hpp"
 #include "habits/requests.hpp"
 #include "habits/store.hpp"
 

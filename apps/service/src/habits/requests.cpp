@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "accounts/rules.hpp"
+#include "base/http/body_reader.hpp"
+#include "base/http/json.hpp"
+#include "base/util/ids.hpp"
+#include "base/util/numbers.hpp"
 #include "habits/rules.hpp"
-#include "http/body_reader.hpp"
-#include "http/json.hpp"
-#include "util/ids.hpp"
-#include "util/numbers.hpp"
 
 namespace qm::habits {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/http/message.hpp"
 #include "habits/rules.hpp"
-#include "http/message.hpp"
 
 // What each habit write and read asks for, read from the request and checked
 // field by field before anything touches storage.

@@ -1,12 +1,12 @@
 #include "habits/routes.hpp"
 
+#include "base/http/json.hpp"
+#include "base/http/url.hpp"
+#include "base/util/ids.hpp"
 #include "habits/actions.hpp"
 #include "habits/requests.hpp"
 #include "habits/store.hpp"
-#include "http/json.hpp"
-#include "http/url.hpp"
 #include "sync/clock.hpp"
-#include "util/ids.hpp"
 
 // Each route reads its request, runs one named write or read for the
 // signed-in account and answers what it leaves behind.

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "app/services.hpp"
-#include "http/router.hpp"
+#include "auth/authenticator.hpp"
+#include "auth/rate_limiter.hpp"
+#include "base/http/router.hpp"
+#include "base/services.hpp"
 #include "sync/idempotency.hpp"
 
 namespace qm::habits {

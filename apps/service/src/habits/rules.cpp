@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "util/dates.hpp"
+#include "base/util/dates.hpp"
 
 namespace qm::habits {
 

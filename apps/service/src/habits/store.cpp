@@ -1,7 +1,7 @@
 #include "habits/store.hpp"
 
-#include "crypto/crypto.hpp"
-#include "util/numbers.hpp"
+#include "base/crypto/crypto.hpp"
+#include "base/util/numbers.hpp"
 
 namespace qm::habits {
 

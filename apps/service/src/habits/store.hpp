@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "db/database.hpp"
+#include "base/db/database.hpp"
 #include "habits/rules.hpp"
 #include "sync/feed.hpp"
 

@@ -1,6 +1,6 @@
 #include "health/routes.hpp"
 
-#include "http/json.hpp"
+#include "base/http/json.hpp"
 
 namespace qm::health {
 

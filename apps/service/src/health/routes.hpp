@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http/router.hpp"
+#include "base/http/router.hpp"
 
 namespace qm::health {
 

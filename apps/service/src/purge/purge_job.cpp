@@ -1,6 +1,6 @@
 #include "purge/purge_job.hpp"
 
-#include "log/log.hpp"
+#include "base/log/log.hpp"
 
 namespace qm::purge {
 

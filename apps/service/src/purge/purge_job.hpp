@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "db/database.hpp"
+#include "base/db/database.hpp"
 
 namespace qm::purge {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/util/clock.hpp"
 #include "sync/idempotency.hpp"
-#include "util/clock.hpp"
 
 namespace qm::sync {
 

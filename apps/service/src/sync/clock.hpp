@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "db/database.hpp"
-#include "http/message.hpp"
-#include "util/clock.hpp"
+#include "base/db/database.hpp"
+#include "base/http/message.hpp"
+#include "base/util/clock.hpp"
 
 namespace qm::sync {
 

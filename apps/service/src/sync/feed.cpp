@@ -1,8 +1,8 @@
 #include "sync/feed.hpp"
 
+#include "base/util/clock.hpp"
 #include "sync/clock.hpp"
 #include "sync/idempotency.hpp"
-#include "util/clock.hpp"
 
 namespace qm::sync {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "db/database.hpp"
+#include "base/db/database.hpp"
 #include "purge/purge_job.hpp"
 
 namespace qm::sync {

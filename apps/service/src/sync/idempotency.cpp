@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "util/clock.hpp"
+#include "base/util/clock.hpp"
 
 namespace qm::sync {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/database.hpp"
+#include "base/db/database.hpp"
 
 namespace qm::sync {
 

@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "accounts/rules.hpp"
-#include "http/json.hpp"
-#include "http/problem.hpp"
-#include "http/url.hpp"
-#include "log/log.hpp"
-#include "text/field_messages.hpp"
-#include "util/clock.hpp"
+#include "base/http/json.hpp"
+#include "base/http/problem.hpp"
+#include "base/http/url.hpp"
+#include "base/log/log.hpp"
+#include "base/text/field_messages.hpp"
+#include "base/util/clock.hpp"
 
 namespace qm::sync {
 

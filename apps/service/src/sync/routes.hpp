@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "app/services.hpp"
-#include "http/router.hpp"
+#include "auth/authenticator.hpp"
+#include "auth/rate_limiter.hpp"
+#include "base/http/router.hpp"
+#include "base/services.hpp"
+#include "base/util/clock.hpp"
 #include "sync/feed.hpp"
-#include "util/clock.hpp"
 
 namespace qm::sync {
 

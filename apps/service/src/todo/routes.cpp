@@ -1,13 +1,13 @@
 #include "todo/routes.hpp"
 
 #include "accounts/store.hpp"
-#include "http/json.hpp"
-#include "http/problem.hpp"
+#include "base/http/json.hpp"
+#include "base/http/problem.hpp"
+#include "base/util/dates.hpp"
+#include "base/util/ids.hpp"
 #include "sync/clock.hpp"
 #include "todo/rules.hpp"
 #include "todo/store.hpp"
-#include "util/dates.hpp"
-#include "util/ids.hpp"
 
 namespace qm::todo {
 

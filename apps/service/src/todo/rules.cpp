@@ -5,9 +5,9 @@
 #include <tuple>
 
 #include "accounts/rules.hpp"
-#include "util/dates.hpp"
-#include "util/ids.hpp"
-#include "util/numbers.hpp"
+#include "base/util/dates.hpp"
+#include "base/util/ids.hpp"
+#include "base/util/numbers.hpp"
 
 namespace qm::todo {
 

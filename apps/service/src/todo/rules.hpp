@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "http/body_reader.hpp"
-#include "http/problem.hpp"
+#include "base/http/body_reader.hpp"
+#include "base/http/problem.hpp"
+#include "base/util/dates.hpp"
 #include "todo/board.hpp"
-#include "util/dates.hpp"
 
 namespace qm::todo {
 

@@ -1,6 +1,6 @@
 #include "todo/store.hpp"
 
-#include "crypto/crypto.hpp"
+#include "base/crypto/crypto.hpp"
 #include "sync/clock.hpp"
 
 namespace qm::todo {

@@ -1,0 +1,49 @@
+#include "base/db/database.hpp"
+
+#include "base/db/migrations.hpp"
+#include "base/db/sqlite_database.hpp"
+
+namespace qm::db {
+
+std::string Row::text(std::size_t i) const {
+  const auto& v = values_.at(i);
+  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  if (auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
+  if (auto* d = std::get_if<double>(&v)) return std::to_string(*d);
+  return {};
+}
+
+std::optional<std::string> Row::optional_text(std::size_t i) const {
+  if (is_null(i)) return std::nullopt;
+  return text(i);
+}
+
+std::int64_t Row::integer(std::size_t i) const {
+  const auto& v = values_.at(i);
+  if (auto* n = std::get_if<std::int64_t>(&v)) return *n;
+  if (auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
+  if (auto* s = std::get_if<std::string>(&v)) return std::stoll(*s);
+  return 0;
+}
+
+std::optional<std::int64_t> Row::optional_integer(std::size_t i) const {
+  if (is_null(i)) return std::nullopt;
+  return integer(i);
+}
+
+std::unique_ptr<Database> open_database(const std::string& url, const std::string& data_dir) {
+  std::string path;
+  if (url.empty()) {
+    path = data_dir + "/quillmoor.db";
+  } else if (url.rfind("sqlite://", 0) == 0) {
+    path = url.substr(std::string("sqlite://").size());
+    if (path.empty()) throw std::runtime_error("the database URL names no file");
+  } else {
+    throw std::runtime_error("unsupported database URL (use sqlite:///path/file.db)");
+  }
+  auto db = std::make_unique<SqliteDatabase>(path);
+  apply_migrations(*db);
+  return db;
+}
+
+}  // namespace qm::db
