@@ -50,10 +50,16 @@ if (vitest) {
 const playwright = readJson("playwright.json");
 if (playwright) {
   const ok = playwright.stats.expected + playwright.stats.flaky;
-  const bad = playwright.stats.unexpected;
+  // A run that could not start (its service's port taken, a broken config)
+  // reports errors but no failed test; it must not read as a pass.
+  const setupErrors = playwright.errors?.length ?? 0;
+  const bad = playwright.stats.unexpected + (setupErrors > 0 || ok === 0 ? 1 : 0);
   passed += ok;
   failed += bad;
-  lines.push(`playwright: ${ok} passed, ${bad} failed`);
+  lines.push(
+    `playwright: ${ok} passed, ${bad} failed` +
+      (setupErrors > 0 ? ` (${setupErrors} run errors)` : ""),
+  );
 } else if (existsSync(join(dir, "playwright.ran"))) {
   failed += 1;
   lines.push("playwright: no result");
