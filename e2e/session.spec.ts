@@ -156,8 +156,12 @@ test("a session that ends elsewhere sends the person to sign in and back", async
 }) => {
   const email = uniqueEmail("expired");
   await register(page, email);
+  // The page's first look at the change feed comes shortly after it starts;
+  // let it pass, so the person's own change is what meets the ended session.
+  const firstPull = page.waitForResponse((answer) => answer.url().includes("/api/v1/sync/changes"));
   await page.goto("/settings/appearance");
   await expect(page.getByRole("heading", { name: "Colour World" })).toBeVisible();
+  await firstPull;
 
   await context.clearCookies();
   await page.getByRole("button", { name: "Your world" }).click();
