@@ -1,4 +1,5 @@
-import { ApiError, isApiError } from "../api/errors";
+import { isApiError } from "../api/errors";
+import { withDeadline } from "../api/deadline";
 import { newId as defaultNewId } from "./newId";
 import { rejectionFromError, rejectionFromResult } from "./rejection";
 import type {
@@ -220,17 +221,7 @@ export function createOutbox(settings: OutboxSettings): Outbox {
 
   /** Runs one call to the service; one that does not answer in time is abandoned as a network failure. */
   function withTimeout<T>(run: (signal: AbortSignal) => Promise<T>): Promise<T> {
-    const controller = new AbortController();
-    let timer: TimerHandle | undefined;
-    const expired = new Promise<never>((_resolve, reject) => {
-      timer = setTimer(() => {
-        controller.abort();
-        reject(new ApiError({ status: 0, code: "aborted" }));
-      }, requestTimeoutMs);
-    });
-    return Promise.race([run(controller.signal), expired]).finally(() => {
-      if (timer !== undefined) clearTimer(timer);
-    });
+    return withDeadline(run, requestTimeoutMs, { setTimer, clearTimer });
   }
 
   async function markFailed(entry: OutboxEntry, error: RejectionRecord): Promise<void> {

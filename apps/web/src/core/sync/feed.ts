@@ -1,4 +1,5 @@
-import { ApiError, isApiError } from "../api/errors";
+import { withDeadline } from "../api/deadline";
+import { isApiError } from "../api/errors";
 import { createKnownVersions } from "./versions";
 import type { KnownVersions } from "./versions";
 
@@ -114,16 +115,9 @@ export function createChangeFeed(settings: ChangeFeedSettings): ChangeFeed {
 
   /** One page; a page that hangs is abandoned so the next pull is not held up. */
   function fetchPage(cursor: string): Promise<ChangePage> {
-    const controller = new AbortController();
-    let timer: TimerHandle | undefined;
-    const expired = new Promise<never>((_resolve, reject) => {
-      timer = setTimer(() => {
-        controller.abort();
-        reject(new ApiError({ status: 0, code: "aborted" }));
-      }, requestTimeoutMs);
-    });
-    return Promise.race([settings.fetchPage(cursor, controller.signal), expired]).finally(() => {
-      if (timer !== undefined) clearTimer(timer);
+    return withDeadline((signal) => settings.fetchPage(cursor, signal), requestTimeoutMs, {
+      setTimer,
+      clearTimer,
     });
   }
 
