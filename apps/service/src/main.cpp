@@ -9,6 +9,7 @@
 #include "base/crypto/crypto.hpp"
 #include "base/http/server.hpp"
 #include "base/log/log.hpp"
+#include "base/mail/smtp.hpp"
 
 namespace {
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   }
   qm::log::set_level(options.log_level);
   qm::crypto::init();
+  qm::mail::init_smtp();
   try {
     std::filesystem::create_directories(options.data_dir);
     qm::http::ServerOptions server_options;

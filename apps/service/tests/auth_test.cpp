@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/db/database.hpp"
+#include "base/db/migrations.hpp"
 #include "support/accounts.hpp"
 #include "support/service_process.hpp"
 
@@ -27,7 +28,7 @@ TEST_F(AuthTest, RegistrationSignsInAndTheMailedLinkConfirmsTheAddress) {
   EXPECT_EQ(account.at("timezone").as_string(), "Europe/Berlin");
 
   // The confirmation mail is in the person's language and carries the link.
-  const auto mails = read_mails(service.mail_dir());
+  const auto mails = wait_for_mails(service.mail_dir(), 1);
   ASSERT_EQ(mails.size(), 1u);
   EXPECT_NE(mails[0].body.find("Hallo Ada"), std::string::npos);
   EXPECT_EQ(service.log_text().find("token="), std::string::npos) << "links stay out of the log";
@@ -133,7 +134,7 @@ TEST_F(AuthTest, RegistrationWithoutCookiesThenTokenThenMe) {
 
 TEST_F(AuthTest, AnonymousVisitsStoreNoSessionRows) {
   auto count_sessions = [&] {
-    auto db = db::open_database("", service.data_dir().string());
+    auto db = db::open_database(service.db_url(), service.data_dir().string(), {});
     return db->read_value<std::int64_t>([](db::Session& s) {
       return s.query_one("SELECT count(*) FROM sessions", {})->integer(0);
     });
@@ -294,10 +295,9 @@ TEST_F(AuthTest, PasswordResetWorksOnceAndEndsOtherSessions) {
     EXPECT_EQ(res.status, 200u) << email;
     EXPECT_EQ(res.body, R"({"data":{"status":"sent"}})");
   }
-  for (const auto& m : read_mails(service.mail_dir())) EXPECT_NE(m.to, "ghost@example.test");
-
   const auto link = link_in_last_mail(service.mail_dir(), "reset@example.test",
                                       service.base_url() + "/reset-password?");
+  for (const auto& m : read_mails(service.mail_dir())) EXPECT_NE(m.to, "ghost@example.test");
   const auto app_link =
       link_in_last_mail(service.mail_dir(), "reset@example.test", "quillmoor://reset-password?");
   EXPECT_EQ(app_link.substr(app_link.find('?')), link.substr(link.find('?')));
@@ -545,6 +545,55 @@ TEST_F(AuthTest, CrossOriginRulesSeparateBrowserAndDesktop) {
   ASSERT_EQ(ada.register_account("cors@example.test").status, 201u);
   auto desktop = ada.http.get("/api/v1/me", {{"Origin", "app://quillmoor"}});
   EXPECT_EQ(desktop.status, 401u);
+}
+
+// The web app on app.example.test, the service on api.example.test: cookies for
+// the whole site, mail links into the web app, and CSRF as tight as before.
+TEST(SplitDeployment, CookiesCoverTheSiteAndMailLinksLandInTheWebApp) {
+  const std::string app = "https://app.example.test";
+  ServiceProcess service({"--public-url", "https://api.example.test", "--app-url", app + "/",
+                          "--cookie-domain", ".Example.test", "--cookie-same-site", "none",
+                          "--allow-origin", app});
+  Browser ada(service.client());
+  auto csrf = ada.csrf();
+  ASSERT_EQ(csrf.set_cookies.size(), 2u);
+  for (const auto& cookie : csrf.set_cookies) {
+    EXPECT_NE(cookie.find("; Domain=example.test; SameSite=None"), std::string::npos) << cookie;
+    EXPECT_NE(cookie.find("; Secure"), std::string::npos) << cookie;
+  }
+  ASSERT_EQ(ada.register_account("split@example.test").status, 201u);
+
+  // Confirming happens at the service, which sends the browser on to the web app.
+  const auto confirm = link_in_last_mail(service.mail_dir(), "split@example.test",
+                                         "https://api.example.test/api/v1/auth/email/verify?");
+  EXPECT_EQ(ada.get(target_of(confirm)).header("location"), app + "/?verified=1");
+  Browser(service.client())
+      .http.send_json("POST", "/api/v1/auth/forgot-password",
+                      json::object{{"email", "split@example.test"}});
+  EXPECT_FALSE(
+      link_in_last_mail(service.mail_dir(), "split@example.test", app + "/reset-password?token=")
+          .empty());
+
+  // Every host of the site can read and set these cookies, but a token of its
+  // own session does not fit this one, and it may not send the header at all.
+  Browser sibling(service.client());
+  sibling.csrf();
+  auto tossed = ada.http.send_json("PATCH", "/api/v1/me", json::object{{"theme", "forest"}},
+                                   {{"X-XSRF-TOKEN", *sibling.http.cookie("XSRF-TOKEN")}});
+  EXPECT_EQ(tossed.status, 419u);
+  auto preflight = service.client().request(
+      "OPTIONS", "/api/v1/me", std::nullopt,
+      {{"Origin", "https://evil.example.test"}, {"Access-Control-Request-Method", "PATCH"}});
+  EXPECT_EQ(preflight.status, 403u);
+  EXPECT_EQ(ada.write("PATCH", "/api/v1/me", json::object{{"theme", "forest"}}).status, 200u);
+
+  // Signing out clears the cookies where they were set.
+  auto out = ada.write("POST", "/api/v1/auth/logout");
+  ASSERT_EQ(out.set_cookies.size(), 2u);
+  for (const auto& cookie : out.set_cookies) {
+    EXPECT_NE(cookie.find("Domain=example.test"), std::string::npos) << cookie;
+    EXPECT_NE(cookie.find("Max-Age=0"), std::string::npos) << cookie;
+  }
 }
 
 }  // namespace

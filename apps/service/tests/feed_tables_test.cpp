@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "activity/events.hpp"
-#include "habits/store.hpp"
-#include "sync/feed.hpp"
-#include "todo/store.hpp"
+#include "app/service_app.hpp"
+#include "base/crypto/crypto.hpp"
 
 namespace {
 
@@ -32,13 +32,20 @@ std::vector<std::string> listed(const char* group) {
 }
 
 TEST(FeedTables, AreTheOnesTheAppMerges) {
-  // The domains register their tables as the service does at start.
-  qm::sync::FeedRegistry feed;
-  qm::todo::register_feed(feed);
-  qm::habits::register_feed(feed);
-  qm::activity::register_feed(feed);
+  // The service as it starts, with every domain of its list installed.
+  qm::crypto::init();
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("qm-feed-tables-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
   std::vector<std::string> sent;
-  for (const auto& table : feed.tables()) sent.push_back(table.name);
+  {
+    qm::config::Options options;
+    options.data_dir = dir.string();
+    options.mail_dir = (dir / "mail").string();
+    qm::app::ServiceApp service(options);
+    for (const auto& table : service.feed().tables()) sent.push_back(table.name);
+  }
+  std::filesystem::remove_all(dir);
   std::sort(sent.begin(), sent.end());
   EXPECT_EQ(std::adjacent_find(sent.begin(), sent.end()), sent.end());
   EXPECT_EQ(sent, listed("sent"));

@@ -35,8 +35,12 @@ TEST(ServiceHttp, ServesTheWebAppWithFallbackAndNoEscape) {
   namespace fs = std::filesystem;
   const auto root = fs::temp_directory_path() / "qm-webroot-test";
   fs::create_directories(root / "assets");
-  std::ofstream(root / "index.html") << "<div id=root></div>";
+  std::ofstream(root / "index.html") << "<head><title>Q</title></head><div id=root></div>";
   std::ofstream(root / "assets" / "app-1a2b.js") << "console.log(1)";
+  // The page learns that the service serving it is the one to call.
+  const std::string page =
+      R"(<head><title>Q</title><meta name="quillmoor-api" content="same-origin" /></head>)"
+      "<div id=root></div>";
   std::ofstream(root.parent_path() / "qm-secret.txt") << "secret";
 
   ServiceProcess service({"--web-root", root.string()});
@@ -44,8 +48,9 @@ TEST(ServiceHttp, ServesTheWebAppWithFallbackAndNoEscape) {
 
   auto index = client.get("/");
   EXPECT_EQ(index.status, 200u);
-  EXPECT_EQ(index.body, "<div id=root></div>");
+  EXPECT_EQ(index.body, page);
   EXPECT_EQ(index.header("cache-control"), "no-cache");
+  EXPECT_EQ(client.get("/index.html").body, page);
 
   auto script = client.get("/assets/app-1a2b.js");
   EXPECT_EQ(script.header("content-type"), "text/javascript; charset=utf-8");
@@ -54,7 +59,7 @@ TEST(ServiceHttp, ServesTheWebAppWithFallbackAndNoEscape) {
   for (const char* target : {"/tools/todo", "/../qm-secret.txt", "/%2e%2e/qm-secret.txt"}) {
     auto res = client.get(target);
     EXPECT_EQ(res.status, 200u) << target;
-    EXPECT_EQ(res.body, "<div id=root></div>") << target;
+    EXPECT_EQ(res.body, page) << target;
   }
   fs::remove_all(root);
 }

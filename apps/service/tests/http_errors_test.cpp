@@ -83,6 +83,22 @@ TEST(ServiceErrors, FieldMessagesFollowTheCallersLanguage) {
       {"PUT", schedule, R"({"frequency":"hourly","effective_from":"2026-02-01"})", false,
        "validation_failed", "frequency", "Please choose daily, weekly or monthly.",
        "Bitte wähle täglich, wöchentlich oder monatlich."},
+      // The account forms.
+      {"POST", "/api/v1/auth/register",
+       R"({"email":"new@example.test","password":"short","password_confirmation":"short",)"
+       R"("locale":"en","timezone":"Europe/Berlin","accept_terms":true})",
+       false, "validation_failed", "password", "Use at least 10 characters.",
+       "Verwende mindestens 10 Zeichen."},
+      {"POST", "/api/v1/auth/register",
+       R"({"email":"languages@example.test","password":"correct horse battery",)"
+       R"("password_confirmation":"correct horse battery","locale":"en",)"
+       R"("timezone":"Europe/Berlin","accept_terms":true})",
+       false, "email_taken", "email", "This email address is already in use.",
+       "Diese E-Mail-Adresse wird bereits verwendet."},
+      {"POST", "/api/v1/auth/token",
+       R"({"email":"languages@example.test","password":"not the password","device_name":"Pad"})",
+       false, "validation_failed", "email", "The email address or password is not correct.",
+       "E-Mail-Adresse oder Passwort stimmen nicht."},
       {"POST", "/api/v1/sync/mutations", R"({"mutations":{}})", false, "validation_failed",
        "mutations", "A list of mutations is expected.",
        "Hier wird eine Liste von Änderungen erwartet."},

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <random>
 
+#include "app/domains.hpp"
 #include "auth/store.hpp"
 #include "base/crypto/crypto.hpp"
 #include "base/db/database.hpp"
 #include "base/util/clock.hpp"
 #include "purge/purge_job.hpp"
+#include "support/test_database.hpp"
 #include "sync/feed.hpp"
 
 namespace qm {
@@ -23,7 +25,7 @@ class PurgeTest : public ::testing::Test {
     std::random_device rd;
     dir_ = fs::temp_directory_path() / ("qm-purge-test-" + std::to_string(rd()));
     fs::create_directories(dir_);
-    db_ = db::open_database("", dir_.string());
+    db_ = db::open_database(database_.url(), dir_.string(), app::migrations());
     db_->write([&](db::Session& s) {
       s.execute(
           "INSERT INTO users (id, email, email_normalized, password_hash, created_at, "
@@ -49,6 +51,7 @@ class PurgeTest : public ::testing::Test {
   }
 
   fs::path dir_;
+  test::TestDatabase database_;
   std::unique_ptr<db::Database> db_;
 };
 

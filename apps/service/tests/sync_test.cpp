@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -157,6 +158,58 @@ TEST_F(SyncTest, AMalformedEntryIsRefusedAloneAndTheRestApply) {
   EXPECT_EQ(ada.todos().size(), 2u);
 }
 
+// Within one batch each entry applies or fails alone, and an id that comes
+// again is answered as its first entry was, not applied twice.
+TEST_F(SyncTest, EachEntryOfABatchStandsOrFallsAlone) {
+  Device ada(service, "ada@example.test");
+  const auto todo = [](int n) { return "/todo/todos/" + test_uuid(n); };
+  const auto put = [&](const std::string& key, int n, const std::string& title) {
+    return mutation(key, "PUT", todo(n), json::object{{"title", title}});
+  };
+  auto res = ada.batch({
+      put("d-2", 2, ""),  // refused after making the board's first list
+      put("d-1", 1, "First"),
+      put("D-1", 1, "First"),
+      put("d-2", 2, ""),
+      mutation("d-3", "PUT", todo(3), json::value("not an object")),
+      mutation("d-1", "DELETE", todo(1)),
+  });
+  ASSERT_EQ(res.status, 200u) << res.body;
+  const auto answer = res.json();
+  const auto& results = answer.at("data").as_array();
+  ASSERT_EQ(results.size(), 6u);
+  struct Expected {
+    const char* outcome;
+    int status;
+    bool replayed;
+    const char* code;
+  };
+  const Expected expected[] = {
+      {"rejected", 422, false, "validation_failed"},
+      {"applied", 200, false, ""},
+      {"applied", 200, true, ""},
+      {"rejected", 422, true, "validation_failed"},
+      {"rejected", 400, false, "bad_request"},
+      {"rejected", 422, true, "idempotency_key_reused"},
+  };
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const auto& r = results[i];
+    EXPECT_EQ(r.at("outcome").as_string(), expected[i].outcome) << i;
+    EXPECT_EQ(r.at("status").as_int64(), expected[i].status) << i;
+    EXPECT_EQ(r.at("replayed").as_bool(), expected[i].replayed) << i;
+    if (*expected[i].code) {
+      EXPECT_EQ(r.at("body").at("code").as_string(), expected[i].code) << i;
+    }
+  }
+  EXPECT_EQ(results[3].at("body"), results[0].at("body"));
+  const auto changes =
+      ada.get("/api/v1/sync/changes?since=2000-01-01T00:00:00.000Z").json().at("data");
+  // The refused first entry took its list with it; the board has one.
+  EXPECT_EQ(changes.at("todo_lists").as_array().size(), 1u) << changes;
+  ASSERT_EQ(changes.at("todos").as_array().size(), 1u) << changes;
+  EXPECT_TRUE(changes.at("todos").at(0).at("deleted_at").is_null());
+}
+
 // The same mutation id, whatever the letter case, the spelling of the path or
 // the way it travels, is applied once; both ways answer alike.
 TEST_F(SyncTest, AMutationIdIsAppliedOnceWhateverItsSpellingOrRoute) {
@@ -225,7 +278,8 @@ TEST_F(SyncTest, AMutationIdIsAppliedOnceWhateverItsSpellingOrRoute) {
 }
 
 // A repeated document write (the board, a habit) answers the document as it
-// stands, not a kept copy, so the replay store holds no document at all.
+// stands, not a kept copy, so the replay store holds no document at all (only
+// the versions of the rows the write changed).
 TEST_F(SyncTest, ARepeatedDocumentWriteAnswersTheDocumentAsItStands) {
   Device ada(service, "ada@example.test");
   auto first = ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(1),
@@ -251,6 +305,155 @@ TEST_F(SyncTest, ARepeatedDocumentWriteAnswersTheDocumentAsItStands) {
       ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(3), json::object{{"title", ""}}, "k-2")
           .body,
       refused.body);
+}
+
+// The version of every row the feed knows for the account, by id.
+std::map<std::string, std::string> feed_versions(Device& device) {
+  std::map<std::string, std::string> out;
+  auto data = device.get("/api/v1/sync/changes?since=2000-01-01T00:00:00Z").json().at("data");
+  for (const auto& [table, rows] : data.as_object()) {
+    for (const auto& row : rows.as_array()) {
+      out[std::string(row.at("id").as_string())] = std::string(row.at("updated_at").as_string());
+    }
+  }
+  return out;
+}
+
+// The ids of a compact body, each checked against the version the feed shows.
+std::set<std::string> versions_of(const json::value& body,
+                                  const std::map<std::string, std::string>& feed) {
+  std::set<std::string> ids;
+  for (const auto& v : body.at("versions").as_array()) {
+    const std::string id(v.at("id").as_string());
+    EXPECT_EQ(v.at("updated_at").as_string(), feed.count(id) ? feed.at(id) : "?") << id;
+    ids.insert(id);
+  }
+  return ids;
+}
+
+HttpResponse send_batch(Device& device, json::array mutations, const char* answer) {
+  json::object body{{"mutations", std::move(mutations)}};
+  if (answer) body["answer"] = answer;
+  return device.send("POST", "/api/v1/sync/mutations", body);
+}
+
+// Asked for compact answers, an applied entry carries only the versions of
+// the rows it wrote (as the feed will show them); refusals keep their problem
+// bodies. Without asking, every entry answers in full.
+TEST_F(SyncTest, CompactAnswersCarryOnlyTheVersionsOfTheRowsWritten) {
+  Device ada(service, "ada@example.test");
+  const auto todo = [](int n) { return "/todo/todos/" + test_uuid(n); };
+  auto res = send_batch(
+      ada,
+      {mutation("c-1", "PUT", todo(1), json::object{{"title", "First"}}),
+       mutation("c-2", "PUT", todo(2), json::object{{"title", ""}}),
+       mutation("c-3", "PATCH", "/me", json::object{{"theme", "forest"}}),
+       mutation("c-4", "PUT", "/habits/" + test_uuid(3),
+                json::object{{"name", "Read"}, {"icon", "book"}, {"start_date", "2026-03-01"}}),
+       mutation("c-5", "PUT", todo(4), json::object{{"title", "Second"}}),
+       mutation("c-6", "DELETE", todo(1))},
+      "compact");
+  ASSERT_EQ(res.status, 200u) << res.body;
+  const auto answer = res.json();
+  EXPECT_EQ(answer.at("meta").at("answer").as_string(), "compact");
+  const auto& results = answer.at("data").as_array();
+  ASSERT_EQ(results.size(), 6u);
+  const auto feed = feed_versions(ada);
+  const auto list =
+      std::string(ada.get("/api/v1/todo").json().at("data").at("lists").at(0).at("id").as_string());
+  // The first write of the board also made its first list.
+  const std::vector<std::set<std::string>> written = {
+      {list, test_uuid(1)}, {}, {}, {test_uuid(3)}, {test_uuid(4)}, {test_uuid(1)}};
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const auto& r = results[i];
+    if (i == 1 || i == 2) {
+      EXPECT_EQ(r.at("outcome").as_string(), "rejected") << i;
+      EXPECT_EQ(r.at("status").as_int64(), 422) << i;
+      EXPECT_FALSE(r.at("body").at("title").as_string().empty()) << i;
+      EXPECT_EQ(r.at("body").at("code").as_string(),
+                i == 1 ? "validation_failed" : "sync_mutation_not_allowed");
+      continue;
+    }
+    EXPECT_EQ(r.at("outcome").as_string(), "applied") << i;
+    EXPECT_EQ(r.at("body").as_object().size(), 1u) << r;
+    EXPECT_EQ(versions_of(r.at("body"), feed), written[i]) << r;
+  }
+
+  // A document whose domain does not list its rows is cut down to the rows
+  // this write stamped: the second person alone, not the whole gift board.
+  for (int n : {6, 7}) {
+    auto gift =
+        send_batch(ada,
+                   {mutation("g-" + std::to_string(n), "PUT", "/gifts/people/" + test_uuid(n),
+                             json::object{{"name", "Person " + std::to_string(n)}})},
+                   "compact");
+    ASSERT_EQ(gift.status, 200u) << gift.body;
+    std::map<std::string, std::string> board;
+    const auto gifts = ada.get("/api/v1/gifts").json();
+    for (const auto& p : gifts.at("data").at("people").as_array()) {
+      board[std::string(p.at("id").as_string())] = std::string(p.at("updated_at").as_string());
+    }
+    EXPECT_EQ(versions_of(gift.json().at("data").at(0).at("body"), board),
+              std::set<std::string>{test_uuid(n)});
+  }
+
+  // The same kind of batch, not asking, answers in full.
+  auto full =
+      send_batch(ada, {mutation("f-1", "PUT", todo(5), json::object{{"title", "Third"}})}, nullptr);
+  ASSERT_EQ(full.status, 200u);
+  EXPECT_FALSE(full.json().as_object().contains("meta"));
+  EXPECT_EQ(full.json().at("data").at(0).at("body").at("data").at("todos").as_array().size(), 2u);
+  EXPECT_EQ(send_batch(ada, {}, "full").status, 200u);
+
+  auto odd = ada.send("POST", "/api/v1/sync/mutations",
+                      json::object{{"mutations", json::array{}}, {"answer", "short"}});
+  EXPECT_EQ(odd.status, 422u);
+  EXPECT_TRUE(odd.json().at("errors").as_object().contains("answer"));
+}
+
+// A repeat answers in the shape it asks for, whatever the first delivery
+// asked: compact, the versions the write left; in full, the board as it
+// stands. A refusal repeats as it was.
+TEST_F(SyncTest, ARepeatAnswersInTheShapeItAsksFor) {
+  Device ada(service, "ada@example.test");
+  const auto put = [](const std::string& key, int n, const std::string& title) {
+    return mutation(key, "PUT", "/todo/todos/" + test_uuid(n), json::object{{"title", title}});
+  };
+  auto first = send_batch(ada, {put("k-1", 1, "First"), put("k-2", 2, "")}, "compact");
+  ASSERT_EQ(first.status, 200u) << first.body;
+  const auto applied = first.json().at("data").at(0).at("body");
+  const auto refused = first.json().at("data").at(1).at("body");
+  ASSERT_EQ(
+      ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(3), json::object{{"title", "Next"}}).status,
+      200u);
+
+  for (const char* shape : {"compact", "full"}) {
+    auto again = send_batch(ada, {put("k-1", 1, "First"), put("K-2", 2, "")}, shape);
+    ASSERT_EQ(again.status, 200u) << again.body;
+    const auto answer = again.json();
+    const auto& results = answer.at("data").as_array();
+    EXPECT_TRUE(results[0].at("replayed").as_bool()) << shape;
+    EXPECT_EQ(results[1].at("body"), refused) << shape;
+    if (std::string(shape) == "compact") {
+      EXPECT_EQ(results[0].at("body"), applied);
+    } else {
+      EXPECT_EQ(results[0].at("body").at("data").at("todos").as_array().size(), 2u);
+    }
+  }
+  auto direct = ada.send("PUT", "/api/v1/todo/todos/" + test_uuid(1),
+                         json::object{{"title", "First"}}, "k-1");
+  EXPECT_EQ(direct.header("idempotent-replayed"), "true");
+  EXPECT_EQ(direct.json().at("data").at("todos").as_array().size(), 2u);
+
+  // Answered in full first, a compact repeat still names the rows written.
+  auto full = send_batch(ada, {put("k-4", 4, "Fourth")}, nullptr);
+  ASSERT_EQ(full.status, 200u);
+  auto compact = send_batch(ada, {put("k-4", 4, "Fourth")}, "compact");
+  const auto result = compact.json().at("data").at(0);
+  EXPECT_TRUE(result.at("replayed").as_bool());
+  EXPECT_EQ(versions_of(result.at("body"), feed_versions(ada)),
+            std::set<std::string>{test_uuid(4)});
+  EXPECT_EQ(ada.todos().size(), 3u);
 }
 
 // A change queued on the device keeps the time it was made as the time of

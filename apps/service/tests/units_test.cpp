@@ -144,6 +144,51 @@ TEST(Options, FlagsOverrideEnvironment) {
   EXPECT_FALSE(config::parse_options(3, unknown, env).options);
 }
 
+TEST(Options, CookieAndAppAddressSettingsAreCheckedAtStart) {
+  auto env = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;  // a part of the message; nullptr when the flags are fine
+  };
+  const Case cases[] = {
+      {{"--public-url", "https://api.site.test", "--cookie-domain", "site.test"}, nullptr},
+      {{"--public-url", "https://site.test", "--cookie-domain", ".SITE.test"}, nullptr},
+      {{"--public-url", "https://api.site.test", "--app-url", "https://app.site.test",
+        "--cookie-domain", "site.test", "--cookie-same-site", "None"},
+       nullptr},
+      {{"--cookie-same-site", "strict"}, nullptr},
+      {{"--cookie-same-site", "sometimes"}, "lax, strict or none"},
+      {{"--cookie-same-site", "none"}, "needs an https --public-url"},
+      {{"--cookie-domain", "site.test"}, "does not cover the service's host '127.0.0.1'"},
+      {{"--public-url", "https://notsite.test", "--cookie-domain", "site.test"},
+       "does not cover the service's host"},
+      {{"--public-url", "https://api.site.test", "--app-url", "https://app.other.test",
+        "--cookie-domain", "site.test"},
+       "does not cover the web app's host 'app.other.test'"},
+      {{"--cookie-domain", "test"}, "two or more labels"},
+      {{"--cookie-domain", "10.0.0.1"}, "two or more labels"},
+      {{"--cookie-domain", "site.test; Secure"}, "two or more labels"},
+      {{"--cookie-domain", "-a.test"}, "two or more labels"},
+      {{"--app-url", "app.site.test"}, "http:// or https://"},
+      {{"--app-url", "https://user@app.site.test"}, "http:// or https://"},
+      {{"--app-url", "https://app.site.test/?x=1"}, "without query"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"svc"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto r = config::parse_options(static_cast<int>(argv.size()), argv.data(), env);
+    const auto label = ::testing::PrintToString(c.args);
+    if (!c.error) {
+      EXPECT_TRUE(r.options) << label << ": " << r.error;
+    } else {
+      EXPECT_FALSE(r.options) << label;
+      EXPECT_NE(r.error.find(c.error), std::string::npos) << label << ": " << r.error;
+    }
+  }
+  const char* argv[] = {"svc", "--app-url", "https://app.site.test//"};
+  EXPECT_EQ(config::parse_options(3, argv, env).options->app_url, "https://app.site.test");
+}
+
 TEST(AnonymousSession, OnlyAnUntouchedUnexpiredCookieYieldsItsToken) {
   crypto::init();
   const std::string key(32, 'k');

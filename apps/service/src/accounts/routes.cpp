@@ -4,6 +4,7 @@
 #include "accounts/store.hpp"
 #include "base/http/json.hpp"
 #include "base/http/problem.hpp"
+#include "sync/clock.hpp"
 
 namespace qm::accounts {
 
@@ -21,12 +22,13 @@ void register_routes(http::Router& router, app::Services& s) {
   router.add(bh::verb::patch, "/api/v1/me", [&s](http::Request& req) {
     const auto user = s.auth.require_user(req);
     const auto patch = http::parse_object_body(req);
-    const auto language = text::from_accept_language(req.header(bh::field::accept_language));
     std::optional<Account> account;
-    s.db.write([&](db::Session& db) {
+    // Under the account's lock: the profile is read, changed and written back
+    // whole, so a change made meanwhile by another process would be lost.
+    sync::write_account(s.db, user, [&](db::Session& db) {
       account = find_by_id(db, user);
       if (!account) return;
-      apply_profile_patch(*account, patch, language);
+      apply_profile_patch(*account, patch);
       save_profile(db, *account);
       account = find_by_id(db, user);
     });

@@ -4,17 +4,6 @@
 
 namespace qm::accounts {
 
-using text::Message;
-
-void FieldCheck::add(const std::string& field, Message message) {
-  if (has(field)) return;
-  errors_[field] = {text::message(message, language_)};
-}
-
-void FieldCheck::throw_if_failed(std::string code) const {
-  if (!errors_.empty()) throw http::ProblemError(http::validation_failed(errors_, std::move(code)));
-}
-
 std::string trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
@@ -42,63 +31,55 @@ bool looks_like_email(std::string_view email) {
   return domain.find("..") == std::string_view::npos;
 }
 
-std::optional<std::string> text_field(const boost::json::object& body, const std::string& name,
-                                      FieldCheck& check) {
-  const auto* v = body.if_contains(name);
+std::optional<std::string> text_field(http::BodyReader& form, const char* name) {
+  const auto* v = form.member(name);
   if (!v || v->is_null()) return std::nullopt;
   if (!v->is_string()) {
-    check.add(name, Message::wrong_type);
+    form.fail(name, message::kWrongType);
     return std::nullopt;
   }
   return std::string(v->as_string());
 }
 
-std::string check_email(const boost::json::object& body, FieldCheck& check) {
-  auto raw = text_field(body, "email", check);
+std::string check_email(http::BodyReader& form) {
+  auto raw = text_field(form, "email");
   const auto email = trim(raw.value_or(""));
-  if (check.has("email")) return email;
+  if (form.failed("email")) return email;
   if (email.empty()) {
-    check.add("email", Message::required);
+    form.fail("email", message::kRequired);
   } else if (!looks_like_email(email)) {
-    check.add("email", Message::email_invalid);
+    form.fail("email", message::kEmailInvalid);
   }
   return email;
 }
 
-std::string check_new_password(const boost::json::object& body, FieldCheck& check) {
-  auto password = text_field(body, "password", check).value_or("");
-  auto confirmation = text_field(body, "password_confirmation", check).value_or("");
-  if (!check.has("password")) {
+std::string check_new_password(http::BodyReader& form) {
+  auto password = text_field(form, "password").value_or("");
+  auto confirmation = text_field(form, "password_confirmation").value_or("");
+  if (!form.failed("password")) {
     // Characters, not bytes: the form counts what the person typed.
-    std::size_t length = 0;
-    for (const char c : password) {
-      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++length;
-    }
+    const auto length = http::characters(password);
     if (password.empty())
-      check.add("password", Message::required);
+      form.fail("password", message::kRequired);
     else if (length < 10)
-      check.add("password", Message::password_too_short);
+      form.fail("password", message::kPasswordTooShort);
     else if (length > 255)
-      check.add("password", Message::password_too_long);
+      form.fail("password", message::kPasswordTooLong);
   }
-  if (!check.has("password_confirmation") && confirmation != password) {
-    check.add("password_confirmation", Message::passwords_differ);
+  if (!form.failed("password_confirmation") && confirmation != password) {
+    form.fail("password_confirmation", message::kPasswordsDiffer);
   }
   return password;
 }
 
-std::optional<std::string> check_name(const boost::json::value* value, FieldCheck& check) {
+std::optional<std::string> check_name(const boost::json::value* value, http::BodyReader& form) {
   if (!value || value->is_null()) return std::nullopt;
   if (!value->is_string()) {
-    check.add("name", Message::wrong_type);
+    form.fail("name", message::kWrongType);
     return std::nullopt;
   }
   auto name = trim(value->as_string());
-  std::size_t length = 0;
-  for (const char c : name) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++length;
-  }
-  if (length > 80) check.add("name", Message::name_too_long);
+  if (http::characters(name) > 80) form.fail("name", message::kNameTooLong);
   if (name.empty()) return std::nullopt;
   return name;
 }
@@ -112,37 +93,36 @@ bool is_font_scale(std::int64_t scale) {
   return scale == 90 || scale == 100 || scale == 110 || scale == 125;
 }
 
-Registration check_registration(const boost::json::object& body, text::Language language) {
-  FieldCheck check(language);
+Registration check_registration(const boost::json::object& body) {
+  http::BodyReader check(body);
   Registration r;
   r.name = check_name(body.if_contains("name"), check);
-  r.email = check_email(body, check);
-  r.password = check_new_password(body, check);
-  const auto locale = text_field(body, "locale", check);
-  if (!check.has("locale")) {
+  r.email = check_email(check);
+  r.password = check_new_password(check);
+  const auto locale = text_field(check, "locale");
+  if (!check.failed("locale")) {
     if (!locale || (*locale != "en" && *locale != "de"))
-      check.add("locale", Message::locale_unknown);
+      check.fail("locale", message::kLocaleUnknown);
     else
       r.locale = *locale;
   }
-  const auto zone = text_field(body, "timezone", check);
-  if (!check.has("timezone")) {
+  const auto zone = text_field(check, "timezone");
+  if (!check.failed("timezone")) {
     if (!zone || !is_known_timezone(*zone))
-      check.add("timezone", Message::timezone_unknown);
+      check.fail("timezone", message::kTimezoneUnknown);
     else
       r.timezone = *zone;
   }
   const auto* terms = body.if_contains("accept_terms");
   if (!terms || !terms->is_bool() || !terms->as_bool()) {
-    check.add("accept_terms", Message::terms_required);
+    check.fail("accept_terms", message::kTermsRequired);
   }
-  check.throw_if_failed();
+  check.finish();
   return r;
 }
 
-void apply_profile_patch(Account& account, const boost::json::object& patch,
-                         text::Language language) {
-  FieldCheck check(language);
+void apply_profile_patch(Account& account, const boost::json::object& patch) {
+  http::BodyReader check(patch);
   Account next = account;
   for (const auto& [key, value] : patch) {
     const std::string field(key);
@@ -150,32 +130,32 @@ void apply_profile_patch(Account& account, const boost::json::object& patch,
       next.name = check_name(&value, check);
     } else if (field == "locale") {
       if (!value.is_string() || (value.as_string() != "en" && value.as_string() != "de")) {
-        check.add(field, Message::locale_unknown);
+        check.fail(field, message::kLocaleUnknown);
       } else {
         next.locale = std::string(value.as_string());
       }
     } else if (field == "timezone") {
       if (!value.is_string() || !is_known_timezone(value.as_string())) {
-        check.add(field, Message::timezone_unknown);
+        check.fail(field, message::kTimezoneUnknown);
       } else {
         next.timezone = std::string(value.as_string());
       }
     } else if (field == "theme") {
       if (!value.is_string() || !is_world(value.as_string())) {
-        check.add(field, Message::theme_unknown);
+        check.fail(field, message::kThemeUnknown);
       } else {
         next.theme = std::string(value.as_string());
       }
     } else if (field == "font_scale") {
       const auto* n = value.if_int64();
       if (!n || !is_font_scale(*n)) {
-        check.add(field, Message::font_scale_unknown);
+        check.fail(field, message::kFontScaleUnknown);
       } else {
         next.font_scale = static_cast<int>(*n);
       }
     } else if (field == "preferences" || field == "onboarding") {
       if (!value.is_object()) {
-        check.add(field, Message::wrong_type);
+        check.fail(field, message::kWrongType);
         continue;
       }
       const bool preferences = field == "preferences";
@@ -194,12 +174,12 @@ void apply_profile_patch(Account& account, const boost::json::object& patch,
       // A record stored before the limit may still shrink below it.
       const auto after = boost::json::serialize(target).size();
       const auto cap = preferences ? kPreferencesMaxBytes : kOnboardingMaxBytes;
-      if (after > cap && after >= before) check.add(field, Message::settings_too_large);
+      if (after > cap && after >= before) check.fail(field, message::kSettingsTooLarge);
     } else {
-      check.add(field, Message::not_changeable);
+      check.fail(field, message::kNotChangeable);
     }
   }
-  check.throw_if_failed();
+  check.finish();
   account = std::move(next);
 }
 

@@ -80,6 +80,13 @@ std::optional<Account> find_by_id(db::Session& s, const std::string& id) {
   return from_row(*row);
 }
 
+std::optional<Place> find_place(db::Session& s, const std::string& id) {
+  auto row =
+      s.query_one("SELECT locale, timezone FROM users WHERE id = ? AND deleted_at IS NULL", {id});
+  if (!row) return std::nullopt;
+  return Place{row->text(0), row->text(1)};
+}
+
 std::optional<Account> find_by_email(db::Session& s, const std::string& email) {
   auto row = s.query_one(std::string("SELECT ") + kColumns +
                              " FROM users WHERE email_normalized = ? AND deleted_at IS NULL",

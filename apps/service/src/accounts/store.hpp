@@ -11,6 +11,12 @@ namespace qm::accounts {
 // This domain's SQL. Every statement names the account it works on.
 std::optional<Account> find_by_id(db::Session& s, const std::string& id);
 std::optional<Account> find_by_email(db::Session& s, const std::string& email);
+// Where an account lives, for the writes that only need its day and language.
+struct Place {
+  std::string locale;
+  std::string timezone;
+};
+std::optional<Place> find_place(db::Session& s, const std::string& id);
 std::optional<std::string> password_hash_of(db::Session& s, const std::string& id);
 
 struct NewAccount {

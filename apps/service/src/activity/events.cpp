@@ -1,6 +1,7 @@
 #include "activity/events.hpp"
 
 #include "base/crypto/crypto.hpp"
+#include "base/db/columns.hpp"
 
 namespace qm::activity {
 
@@ -8,20 +9,15 @@ namespace json = boost::json;
 
 namespace {
 
-const char* const kEventColumns = "id, kind, occurred_at, data, created_at, updated_at, deleted_at";
-
-json::object event_json(const db::Row& r) {
-  boost::system::error_code ec;
-  auto data = json::parse(r.text(3), ec);
-  const auto deleted_at = r.optional_text(6);
-  return {{"id", r.text(0)},
-          {"kind", r.text(1)},
-          {"occurred_at", r.text(2)},
-          {"data", ec ? json::value(json::object{}) : std::move(data)},
-          {"created_at", r.text(4)},
-          {"updated_at", r.text(5)},
-          {"deleted_at", deleted_at ? json::value(*deleted_at) : json::value(nullptr)}};
-}
+constexpr db::Column kEventColumns[] = {
+    {"id"},
+    {"kind"},
+    {"occurred_at"},
+    {"data", db::Type::json},
+    {"created_at"},
+    {"updated_at"},
+    {"deleted_at", db::Type::text, true},
+};
 
 }  // namespace
 
@@ -34,7 +30,8 @@ void record_event(db::Session& s, const std::string& user, const std::string& ki
 }
 
 void register_feed(sync::FeedRegistry& feed) {
-  feed.add({"activity_events", kEventColumns, event_json});
+  feed.add({"activity_events", db::select_list(kEventColumns),
+            [](const db::Row& r) { return db::record(r, kEventColumns); }});
 }
 
 }  // namespace qm::activity

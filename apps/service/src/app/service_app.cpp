@@ -1,24 +1,18 @@
 #include "app/service_app.hpp"
 
 #include <algorithm>
-#include <filesystem>
 
-#include "accounts/routes.hpp"
-#include "activity/events.hpp"
-#include "auth/routes.hpp"
+#include "app/domains.hpp"
 #include "auth/store.hpp"
-#include "base/crypto/crypto.hpp"
+#include "base/db/postgres_database.hpp"
 #include "base/http/json.hpp"
 #include "base/http/problem.hpp"
 #include "base/http/url.hpp"
 #include "base/log/log.hpp"
-#include "desktop/routes.hpp"
-#include "habits/routes.hpp"
-#include "habits/store.hpp"
-#include "health/routes.hpp"
+#include "base/mail/smtp.hpp"
+#include "sync/answers.hpp"
+#include "sync/clock.hpp"
 #include "sync/idempotency.hpp"
-#include "todo/routes.hpp"
-#include "todo/store.hpp"
 
 namespace qm::app {
 
@@ -38,6 +32,12 @@ bool takes_idempotency_key(const std::string& path) {
          path != "/api/v1/sync/mutations";
 }
 
+void set_json_body(http::Response& res, std::string body) {
+  res.set(bh::field::content_type, "application/json");
+  res.body() = std::move(body);
+  res.prepare_payload();
+}
+
 constexpr const char* kAllowedMethods = "GET, POST, PUT, PATCH, DELETE, OPTIONS";
 constexpr const char* kAllowedHeaders =
     "Accept, Accept-Language, Authorization, Content-Type, Idempotency-Key, X-Requested-With, "
@@ -46,29 +46,41 @@ constexpr const char* kAllowedHeaders =
 }  // namespace
 
 ServiceApp::ServiceApp(config::Options options) : options_(std::move(options)) {
-  db_ = db::open_database(options_.db, options_.data_dir);
-  mailer_ = std::make_unique<mail::FolderMailer>(options_.mail_dir,
-                                                 "Quillmoor <no-reply@quillmoor.local>");
-  const bool secure = options_.public_url.rfind("https://", 0) == 0;
-  auth_ = std::make_unique<auth::Authenticator>(
-      *db_, secure, options_.desktop_origin,
-      crypto::load_or_create_key(std::filesystem::path(options_.data_dir) / "session.key"));
-  services_ = std::make_unique<Services>(Services{options_, *db_, *mailer_, limiter_, *auth_});
+  db_ = db::open_database(options_.db, options_.data_dir, migrations());
+  log::info("database", {{"engine", db_->backend()}, {"url", db::redact_url(options_.db)}});
+  std::unique_ptr<mail::Transport> transport;
+  if (options_.smtp_url.empty()) {
+    transport = std::make_unique<mail::FolderTransport>(options_.mail_dir, options_.mail_from);
+  } else {
+    transport = std::make_unique<mail::SmtpTransport>(
+        mail::SmtpSettings{options_.smtp_url, options_.smtp_user, options_.smtp_password,
+                           options_.mail_from, std::chrono::seconds(60)});
+  }
+  mail::QueueOptions queue_options;
+  queue_options.first_retry = std::chrono::seconds(options_.mail_retry_seconds);
+  limiter_ = std::make_unique<auth::RateLimiter>(*db_);
+  mail_ = std::make_unique<mail::MailQueue>(*db_, std::move(transport), queue_options);
+  // Links into the web app follow the service's own address unless told otherwise.
+  if (options_.app_url.empty()) options_.app_url = options_.public_url;
+  const http::CookieScope cookies{options_.public_url.rfind("https://", 0) == 0,
+                                  options_.cookie_domain, options_.cookie_same_site};
+  // Kept in the database, so that a cookie one process signed is good at
+  // every other.
+  auth_ = std::make_unique<auth::Authenticator>(*db_, cookies, options_.desktop_origin,
+                                                auth::shared_key(*db_, "anonymous_session"));
+  services_ = std::make_unique<Services>(Services{options_, *db_, *mail_, *limiter_, *auth_});
 
-  health::register_routes(router_, QM_SERVICE_VERSION);
-  auth::register_routes(router_, *services_);
-  accounts::register_routes(router_, *services_);
-  desktop::register_routes(router_, *services_);
-  todo::register_routes(router_, *services_);
-  todo::register_feed(feed_);
-  todo::register_replays(replays_);
-  habits::register_routes(router_, *services_);
-  habits::register_feed(feed_);
-  activity::register_feed(feed_);
-  habits::register_replays(replays_);
+  Installer installer{*services_, router_, feed_, replays_, sweeps_, batch_roots_, jobs_};
+  for (const auto& domain : domains()) {
+    if (domain.install) domain.install(installer);
+  }
+  // The batch runs each entry through the routes every domain added.
   sync::register_routes(
-      router_, *services_, feed_,
-      [this](http::Request& outer, const sync::WireMutation& m) { return run_mutation(outer, m); });
+      router_, *services_, feed_, batch_roots_,
+      [this](http::Request& outer, const sync::WireMutation& m, bool compact,
+             sync::BatchAnswers& answers) { return run_mutation(outer, m, compact, answers); });
+  // The feed's tombstones age out with every table it names.
+  for (auto& sweep : sync::purge_sweeps(feed_)) sweeps_.push_back(std::move(sweep));
   if (!options_.web_root.empty()) static_files_.emplace(options_.web_root);
 }
 
@@ -89,6 +101,18 @@ http::Response ServiceApp::handle(http::Request& request) {
   } catch (const http::ProblemError& e) {
     response =
         http::problem_response(e.problem(), version, keep_alive, http::request_language(request));
+  } catch (const db::DatabaseError& e) {
+    if (e.kind() != db::DatabaseError::Kind::busy &&
+        e.kind() != db::DatabaseError::Kind::unavailable) {
+      log::error("handler_failed", {{"path", request.path}, {"error", e.what()}});
+      response = http::problem_response(http::server_error(), version, keep_alive);
+    } else {
+      // The transaction that failed left nothing behind; the caller tries again.
+      log::warn("database_unavailable", {{"path", request.path}, {"error", e.what()}});
+      const long retry = e.kind() == db::DatabaseError::Kind::busy ? 1 : 5;
+      response = http::problem_response(http::service_unavailable(retry), version, keep_alive,
+                                        http::request_language(request));
+    }
   } catch (const std::exception& e) {
     log::error("handler_failed", {{"path", request.path}, {"error", e.what()}});
     response = http::problem_response(http::server_error(), version, keep_alive);
@@ -171,7 +195,8 @@ http::Response ServiceApp::route(http::Request& request) {
 }
 
 sync::MutationAnswer ServiceApp::apply_once(http::Request& request, const http::Handler& handler,
-                                            const std::string& mutation_id) {
+                                            const std::string& mutation_id, bool compact,
+                                            sync::BatchAnswers* batch) {
   // Without an account there is nothing to scope the id to; the handler
   // answers 401 on its own.
   const auto user = auth_->caller(request).user_id();
@@ -179,35 +204,73 @@ sync::MutationAnswer ServiceApp::apply_once(http::Request& request, const http::
   const std::string method(request.raw.method_string());
   const auto version = request.raw.version();
   const auto keep_alive = request.raw.keep_alive();
+  const auto kind = replays_.kind_of(method, request.path);
+  // Only a document is worth leaving out; any other answer is cut down below.
+  request.versions_only = compact && kind.has_value();
   sync::MutationAnswer answer;
-  db_->write([&](db::Session& s) {
-    if (auto stored = sync::find_answer(s, *user, mutation_id)) {
-      answer = {replay(s, *user, request, *stored), true};
+  // The answer kept for a repeat, worked out inside the write's transaction.
+  const auto settle = [&](db::Session& s) -> std::optional<sync::StoredAnswer> {
+    const auto status = answer.response.result_int();
+    const bool applied = status < 300;
+    std::optional<std::string> versions;
+    if (applied && (compact || kind)) {
+      // Of a whole document, only the rows this write stamped.
+      std::optional<std::string> stamp;
+      if (kind && s.change_stamp) stamp = s.change_stamp->value;
+      versions = boost::json::serialize(sync::compact_body(request, answer.response.body(), stamp));
+    }
+    std::optional<sync::StoredAnswer> stored;
+    if (sync::is_final_status(status)) {
+      stored = sync::StoredAnswer{method, request.path, status, answer.response.body(), {}};
+      // Only an answer with a body can be a document (a 204 stays empty). A
+      // document is read afresh for a full repeat; the record keeps the
+      // versions of what the write changed, for a compact one.
+      if (applied && kind && (request.answered_versions || !stored->body.empty())) {
+        stored->kind = kind;
+        stored->body = *versions;
+      }
+    }
+    if (compact && applied) set_json_body(answer.response, std::move(*versions));
+    return stored;
+  };
+  // Under the account's lock, a repeat arriving at another process at the
+  // same moment waits for this one and then finds its answer. In a batch this
+  // joins the batch's transaction, and the batch writes the record with its
+  // others at its end.
+  sync::write_account(*db_, *user, [&](db::Session& s) {
+    std::optional<sync::StoredAnswer> stored;
+    if (batch) {
+      if (const auto* found = batch->find(mutation_id)) stored = *found;
+    } else {
+      stored = sync::find_answer(s, *user, mutation_id);
+    }
+    if (stored) {
+      answer = {replay(s, *user, request, *stored, compact), true};
       return;
     }
+    std::optional<sync::StoredAnswer> record;
     try {
-      // Its own savepoint: a refusal leaves nothing of the write behind.
-      db_->write([&](db::Session&) { answer.response = handler(request); });
+      // One savepoint for the write and its record: a failure leaves neither.
+      db_->write([&](db::Session& inner) {
+        answer.response = handler(request);
+        record = settle(inner);
+        if (record && !batch) sync::store_answer(inner, *user, mutation_id, *record);
+      });
     } catch (const http::ProblemError& e) {
+      // A refusal leaves nothing of the write behind, only its record.
       answer.response =
           http::problem_response(e.problem(), version, keep_alive, http::request_language(request));
+      record = settle(s);
+      if (record && !batch) sync::store_answer(s, *user, mutation_id, *record);
     }
-    const auto status = answer.response.result_int();
-    if (sync::is_final_status(status)) {
-      sync::StoredAnswer stored{method, request.path, status, answer.response.body(), {}};
-      // Only an answer with a body can be a document (a 204 stays empty).
-      if (status < 300 && !stored.body.empty()) {
-        stored.kind = replays_.kind_of(method, request.path);
-      }
-      sync::store_answer(s, *user, mutation_id, stored);
-    }
+    if (record && batch) batch->keep(mutation_id, std::move(*record));
   });
   return answer;
 }
 
 http::Response ServiceApp::replay(db::Session& s, const std::string& user,
-                                  const http::Request& request,
-                                  const sync::StoredAnswer& stored) const {
+                                  const http::Request& request, const sync::StoredAnswer& stored,
+                                  bool compact) const {
   const auto version = request.raw.version();
   const auto keep_alive = request.raw.keep_alive();
   if (stored.method != request.raw.method_string() || stored.path != request.path) {
@@ -218,9 +281,18 @@ http::Response ServiceApp::replay(db::Session& s, const std::string& user,
         version, keep_alive, http::request_language(request));
   }
   http::Response res{static_cast<bh::status>(stored.status), version};
-  auto body = stored.kind
-                  ? boost::json::serialize(replays_.read(s, *stored.kind, user, request.path))
-                  : stored.body;
+  std::string body;
+  if (compact && stored.status < 300) {
+    // A document's record holds the versions its write left (none for one
+    // stored before records kept them); any other answer is cut down.
+    body = stored.kind && !stored.body.empty()
+               ? stored.body
+               : boost::json::serialize(
+                     sync::compact_body(http::Request{}, stored.kind ? "" : stored.body));
+  } else {
+    body = stored.kind ? boost::json::serialize(replays_.read(s, *stored.kind, user, request.path))
+                       : stored.body;
+  }
   if (!body.empty()) {
     res.set(bh::field::content_type,
             stored.status >= 400 ? "application/problem+json" : "application/json");
@@ -231,7 +303,8 @@ http::Response ServiceApp::replay(db::Session& s, const std::string& user,
   return res;
 }
 
-sync::MutationAnswer ServiceApp::run_mutation(http::Request& outer, const sync::WireMutation& m) {
+sync::MutationAnswer ServiceApp::run_mutation(http::Request& outer, const sync::WireMutation& m,
+                                              bool compact, sync::BatchAnswers& answers) {
   http::Request inner;
   inner.raw.method(bh::string_to_verb(m.method));
   inner.raw.target("/api/v1" + m.path);
@@ -243,6 +316,7 @@ sync::MutationAnswer ServiceApp::run_mutation(http::Request& outer, const sync::
   if (!m.body.is_null()) {
     inner.raw.set(bh::field::content_type, "application/json");
     inner.raw.body() = boost::json::serialize(m.body);
+    inner.parsed_body = &m.body;
   }
   inner.raw.prepare_payload();
   inner.client_address = outer.client_address;
@@ -259,15 +333,15 @@ sync::MutationAnswer ServiceApp::run_mutation(http::Request& outer, const sync::
     return {http::problem_response(problem, 11, true, http::request_language(inner)), false};
   }
   inner.params = std::move(match.params);
-  return apply_once(inner, *match.handler, m.mutation_id);
+  return apply_once(inner, *match.handler, m.mutation_id, compact, &answers);
 }
 
 void ServiceApp::start_background_jobs() {
   if (purge_) return;
-  auto sweeps = auth::purge_sweeps();
-  for (auto& sweep : sync::purge_sweeps(feed_)) sweeps.push_back(std::move(sweep));
-  purge_ = std::make_unique<purge::PurgeJob>(*db_, std::move(sweeps));
+  purge_ = std::make_unique<purge::PurgeJob>(*db_, sweeps_);
   purge_->start();
+  mail_->start();
+  job_runner_ = std::make_unique<JobRunner>(jobs_);
 }
 
 }  // namespace qm::app

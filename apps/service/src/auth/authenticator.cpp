@@ -20,10 +20,10 @@ std::chrono::sys_seconds now_seconds() {
 
 }  // namespace
 
-Authenticator::Authenticator(db::Database& db, bool secure_cookies, std::string desktop_origin,
-                             std::string signing_key)
+Authenticator::Authenticator(db::Database& db, http::CookieScope cookie_scope,
+                             std::string desktop_origin, std::string signing_key)
     : db_(db),
-      secure_cookies_(secure_cookies),
+      cookie_scope_(std::move(cookie_scope)),
       desktop_origin_(std::move(desktop_origin)),
       signing_key_(std::move(signing_key)) {}
 
@@ -97,15 +97,14 @@ const SessionRecord& Authenticator::require_session(http::Request& req) {
 
 std::vector<std::string> Authenticator::session_cookies(const NewSession& session) const {
   http::CookieOptions session_cookie;
-  session_cookie.secure = secure_cookies_;
   if (session.record.remember) {
     session_cookie.max_age =
         std::chrono::duration_cast<std::chrono::seconds>(kRememberedSessionLife).count();
   }
   http::CookieOptions csrf_cookie = session_cookie;
   csrf_cookie.http_only = false;  // the page reads it to repeat it in X-XSRF-TOKEN
-  return {http::set_cookie(kSessionCookie, session.secret, session_cookie),
-          http::set_cookie(kCsrfCookie, session.csrf_token, csrf_cookie)};
+  return {http::set_cookie(kSessionCookie, session.secret, cookie_scope_, session_cookie),
+          http::set_cookie(kCsrfCookie, session.csrf_token, cookie_scope_, csrf_cookie)};
 }
 
 std::vector<std::string> Authenticator::anonymous_cookies() const {
@@ -113,16 +112,15 @@ std::vector<std::string> Authenticator::anonymous_cookies() const {
       signing_key_, now_seconds(),
       std::chrono::duration_cast<std::chrono::seconds>(kAnonymousSessionLife));
   http::CookieOptions session_cookie;
-  session_cookie.secure = secure_cookies_;
-  http::CookieOptions csrf_cookie = session_cookie;
+  http::CookieOptions csrf_cookie;
   csrf_cookie.http_only = false;
-  return {http::set_cookie(kSessionCookie, fresh.cookie, session_cookie),
-          http::set_cookie(kCsrfCookie, fresh.csrf_token, csrf_cookie)};
+  return {http::set_cookie(kSessionCookie, fresh.cookie, cookie_scope_, session_cookie),
+          http::set_cookie(kCsrfCookie, fresh.csrf_token, cookie_scope_, csrf_cookie)};
 }
 
 std::vector<std::string> Authenticator::cleared_cookies() const {
-  return {http::expire_cookie(kSessionCookie, secure_cookies_, true),
-          http::expire_cookie(kCsrfCookie, secure_cookies_, false)};
+  return {http::expire_cookie(kSessionCookie, cookie_scope_, true),
+          http::expire_cookie(kCsrfCookie, cookie_scope_, false)};
 }
 
 }  // namespace qm::auth

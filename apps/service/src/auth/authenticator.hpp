@@ -5,6 +5,7 @@
 
 #include "auth/store.hpp"
 #include "base/db/database.hpp"
+#include "base/http/cookies.hpp"
 #include "base/http/message.hpp"
 
 namespace qm::auth {
@@ -32,7 +33,7 @@ struct CallerState {
 class Authenticator {
  public:
   // `signing_key` signs the cookies of sessions that are not signed in yet.
-  Authenticator(db::Database& db, bool secure_cookies, std::string desktop_origin,
+  Authenticator(db::Database& db, http::CookieScope cookie_scope, std::string desktop_origin,
                 std::string signing_key);
 
   // Resolved once per request and kept on it.
@@ -46,7 +47,7 @@ class Authenticator {
   // Callers that sent no session cookie at all are judged by has_cookie_session.
   const SessionRecord& require_session(http::Request& req);
 
-  bool secure_cookies() const { return secure_cookies_; }
+  const http::CookieScope& cookie_scope() const { return cookie_scope_; }
   // Set-Cookie values that start `session` in the browser.
   std::vector<std::string> session_cookies(const NewSession& session) const;
   // Set-Cookie values of a fresh session for someone not signed in yet.
@@ -59,7 +60,7 @@ class Authenticator {
 
  private:
   db::Database& db_;
-  bool secure_cookies_;
+  http::CookieScope cookie_scope_;
   std::string desktop_origin_;
   std::string signing_key_;
 };

@@ -1,49 +1,73 @@
 #include "auth/rate_limiter.hpp"
 
+#include "base/crypto/crypto.hpp"
+#include "base/util/clock.hpp"
+
 namespace qm::auth {
 
-std::optional<long> RateLimiter::full_for(std::deque<Clock::time_point>& hits,
-                                          Clock::time_point now, std::size_t limit,
-                                          std::chrono::seconds window) {
-  while (!hits.empty() && hits.front() <= now - window) hits.pop_front();
-  if (hits.size() < limit) return std::nullopt;
-  const auto wait = hits.front() + window - now;
-  const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+namespace {
+
+// Longer than every window in limits.hpp.
+constexpr auto kLongestWindow = std::chrono::hours(2);
+
+std::string since(std::chrono::seconds window) {
+  return util::format_utc(util::now() -
+                          std::chrono::duration_cast<std::chrono::milliseconds>(window));
+}
+
+// Seconds until the oldest attempt in the window leaves it, at least one.
+std::optional<long> full_for(db::Session& s, const std::string& key_hash, std::size_t limit,
+                             std::chrono::seconds window) {
+  auto row =
+      s.query_one("SELECT count(*), min(at) FROM rate_limit_hits WHERE key_hash = ? AND at > ?",
+                  {key_hash, since(window)});
+  if (!row || row->integer(0) < static_cast<std::int64_t>(limit) || row->is_null(1)) {
+    return std::nullopt;
+  }
+  const auto oldest = util::parse_iso(row->text(1));
+  if (!oldest) return 1;
+  const auto seconds =
+      std::chrono::ceil<std::chrono::seconds>(*oldest + window - util::now()).count();
   return seconds < 1 ? 1 : static_cast<long>(seconds);
 }
 
-void RateLimiter::sweep(Clock::time_point now) {
-  // Forget keys idle for an hour, at most once a minute, so memory stays bounded.
-  if (now - last_sweep_ < std::chrono::minutes(1)) return;
-  last_sweep_ = now;
-  std::erase_if(hits_, [&](const auto& entry) {
-    return entry.second.empty() || entry.second.back() < now - std::chrono::hours(1);
-  });
-}
+}  // namespace
 
 std::optional<long> RateLimiter::hit(const std::string& key, std::size_t limit,
                                      std::chrono::seconds window) {
-  const auto now = Clock::now();
-  std::lock_guard lock(mutex_);
-  sweep(now);
-  auto& hits = hits_[key];
-  if (auto wait = full_for(hits, now, limit, window)) return wait;
-  hits.push_back(now);
-  return std::nullopt;
+  const auto key_hash = crypto::sha256_hex(key);
+  return db_.write_value<std::optional<long>>([&](db::Session& s) -> std::optional<long> {
+    // Two processes counting one key at once would both see room for one more.
+    s.lock_transaction("rate-limit:" + key_hash);
+    s.execute("DELETE FROM rate_limit_hits WHERE key_hash = ? AND at <= ?",
+              {key_hash, since(window)});
+    if (auto wait = full_for(s, key_hash, limit, window)) return wait;
+    s.execute("INSERT INTO rate_limit_hits (id, key_hash, at) VALUES (?, ?, ?)",
+              {crypto::new_uuid_v7(), key_hash, util::format_utc(util::now())});
+    return std::nullopt;
+  });
 }
 
 std::optional<long> RateLimiter::check(const std::string& key, std::size_t limit,
                                        std::chrono::seconds window) {
-  const auto now = Clock::now();
-  std::lock_guard lock(mutex_);
-  auto it = hits_.find(key);
-  if (it == hits_.end()) return std::nullopt;
-  return full_for(it->second, now, limit, window);
+  const auto key_hash = crypto::sha256_hex(key);
+  return db_.read_value<std::optional<long>>(
+      [&](db::Session& s) { return full_for(s, key_hash, limit, window); });
 }
 
 void RateLimiter::clear(const std::string& key) {
-  std::lock_guard lock(mutex_);
-  hits_.erase(key);
+  const auto key_hash = crypto::sha256_hex(key);
+  db_.write([&](db::Session& s) {
+    s.execute("DELETE FROM rate_limit_hits WHERE key_hash = ?", {key_hash});
+  });
+}
+
+std::vector<purge::Sweep> rate_limit_sweeps() {
+  return {
+      {"sign-in attempts", "rate_limit_hits", "id", "at < ?", [] {
+         return std::vector<db::Value>{util::format_utc(
+             util::now() - std::chrono::duration_cast<std::chrono::milliseconds>(kLongestWindow))};
+       }}};
 }
 
 }  // namespace qm::auth

@@ -1,18 +1,21 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "base/db/database.hpp"
+#include "purge/purge_job.hpp"
 
 namespace qm::auth {
 
-// Counts attempts per key in a sliding window, in memory.
+// Counts attempts per key in a sliding window. The counts live in the
+// database, so every process behind one address sees the same ones; keys are
+// stored hashed (they hold e-mail and client addresses).
 class RateLimiter {
  public:
-  using Clock = std::chrono::steady_clock;
+  explicit RateLimiter(db::Database& db) : db_(db) {}
 
   // Records an attempt for `key` unless the window is already full; when full,
   // answers how many whole seconds until the next attempt is allowed.
@@ -22,13 +25,10 @@ class RateLimiter {
   void clear(const std::string& key);
 
  private:
-  std::optional<long> full_for(std::deque<Clock::time_point>& hits, Clock::time_point now,
-                               std::size_t limit, std::chrono::seconds window);
-  void sweep(Clock::time_point now);
-
-  std::mutex mutex_;
-  std::map<std::string, std::deque<Clock::time_point>> hits_;
-  Clock::time_point last_sweep_{};
+  db::Database& db_;
 };
+
+// Attempts older than the longest window are of no more use.
+std::vector<purge::Sweep> rate_limit_sweeps();
 
 }  // namespace qm::auth

@@ -4,6 +4,7 @@
 #include "accounts/store.hpp"
 #include "auth/limits.hpp"
 #include "base/crypto/crypto.hpp"
+#include "base/http/body_reader.hpp"
 #include "base/http/cookies.hpp"
 #include "base/http/json.hpp"
 #include "base/http/problem.hpp"
@@ -15,13 +16,8 @@ namespace qm::auth {
 
 namespace bh = boost::beast::http;
 namespace json = boost::json;
-using text::Message;
 
 namespace {
-
-text::Language language_of(const http::Request& req) {
-  return text::from_accept_language(req.header(bh::field::accept_language));
-}
 
 void add_cookies(http::Response& res, const std::vector<std::string>& cookies) {
   for (const auto& c : cookies) res.insert(bh::field::set_cookie, c);
@@ -59,12 +55,13 @@ class AuthRoutes {
   }
 
   // The shared part of both sign-in modes: limits, validation, credentials.
-  accounts::Account sign_in(http::Request& req, const json::object& body,
-                            accounts::FieldCheck& check) {
-    const auto email = accounts::check_email(body, check);
-    const auto password = accounts::text_field(body, "password", check).value_or("");
-    if (!check.has("password") && password.empty()) check.add("password", Message::required);
-    check.throw_if_failed();
+  accounts::Account sign_in(http::Request& req, http::BodyReader& form) {
+    const auto email = accounts::check_email(form);
+    const auto password = accounts::text_field(form, "password").value_or("");
+    if (!form.failed("password") && password.empty()) {
+      form.fail("password", accounts::message::kRequired);
+    }
+    form.finish();
     // Failures count per address and client together: a stranger guessing at
     // someone's address locks out only the stranger, never the owner.
     const auto address_key =
@@ -75,17 +72,20 @@ class AuthRoutes {
     if (!account) {
       limit(address_key, kSignInFailuresPerAddressAndClient);
       log::info("sign_in_failed", {{"client", req.client_address}});
-      check.add("email", Message::credentials_wrong);
-      check.throw_if_failed();
+      form.fail("email", message::kCredentialsWrong);
+      form.finish();
     }
     s_.limiter.clear(address_key);
     return *account;
   }
 
-  void send_confirmation(const accounts::Account& account, const std::string& token) {
+  // Queues the confirmation mail inside the caller's transaction.
+  void queue_confirmation(db::Session& db, const accounts::Account& account) {
+    const auto token = create_email_token(db, account.id, "verify", kConfirmLinkLife);
+    // The link confirms at the service, which then sends the browser on to the web app.
     const auto link = s_.options.public_url + "/api/v1/auth/email/verify?token=" + token;
-    s_.mailer.send(mail::confirmation_mail(account.email, account.name, link,
-                                           text::from_locale(account.locale)));
+    s_.mail.enqueue(db, mail::confirmation_mail(account.email, account.name, link,
+                                                text::from_locale(account.locale)));
   }
 
   http::Response csrf_cookie(http::Request& req) {
@@ -102,12 +102,12 @@ class AuthRoutes {
       });
       http::CookieOptions o;
       o.http_only = false;
-      o.secure = s_.auth.secure_cookies();
       if (caller.session->remember) {
         o.max_age =
             std::chrono::duration_cast<std::chrono::seconds>(kRememberedSessionLife).count();
       }
-      res.insert(bh::field::set_cookie, http::set_cookie(kCsrfCookie, csrf_token, o));
+      res.insert(bh::field::set_cookie,
+                 http::set_cookie(kCsrfCookie, csrf_token, s_.auth.cookie_scope(), o));
       return res;
     }
     // Not signed in: a signed cookie pair, nothing stored.
@@ -123,8 +123,8 @@ class AuthRoutes {
   http::Response login(http::Request& req) {
     const auto& current = s_.auth.require_session(req);
     const auto body = http::parse_object_body(req);
-    accounts::FieldCheck check(language_of(req));
-    const auto account = sign_in(req, body, check);
+    http::BodyReader form(body);
+    const auto account = sign_in(req, form);
     const auto* remember_value = body.if_contains("remember");
     const bool remember = remember_value && remember_value->is_bool() && remember_value->as_bool();
     const auto fresh = s_.db.write_value<NewSession>([&](db::Session& db) {
@@ -143,18 +143,16 @@ class AuthRoutes {
     const bool cookie_mode = Authenticator::has_cookie_session(s_.auth.caller(req));
     const auto* current = cookie_mode ? &s_.auth.require_session(req) : nullptr;
     const auto body = http::parse_object_body(req);
-    const auto language = language_of(req);
-    const auto fields = accounts::check_registration(body, language);
+    const auto fields = accounts::check_registration(body);
     limit("register-client:" + req.client_address, kRegisterPerClient);
     const auto hash = crypto::hash_password(fields.password);
     std::optional<accounts::Account> account;
-    std::string verify_token;
     NewSession fresh;
     try {
       s_.db.write([&](db::Session& db) {
         account =
             accounts::create(db, {fields.email, fields.name, hash, fields.locale, fields.timezone});
-        verify_token = create_email_token(db, account->id, "verify", kConfirmLinkLife);
+        queue_confirmation(db, *account);
         if (current) {
           retire(db, *current);
           fresh = create_session(db, account->id, true);
@@ -162,11 +160,11 @@ class AuthRoutes {
       });
     } catch (const db::DatabaseError& e) {
       if (e.kind() != db::DatabaseError::Kind::unique_violation) throw;
-      accounts::FieldCheck taken(language);
-      taken.add("email", Message::email_taken);
-      taken.throw_if_failed("email_taken");
+      http::BodyReader taken(body);
+      taken.fail("email", message::kEmailTaken);
+      taken.finish("email_taken");
     }
-    send_confirmation(*account, verify_token);
+    s_.mail.kick();
     log::info("account_created", {{"account", account->id}});
     auto res = http::json_data(req, accounts::to_json(*account), bh::status::created);
     if (current) add_cookies(res, s_.auth.session_cookies(fresh));
@@ -175,12 +173,12 @@ class AuthRoutes {
 
   http::Response create_token(http::Request& req) {
     const auto body = http::parse_object_body(req);
-    accounts::FieldCheck check(language_of(req));
-    auto device = accounts::trim(accounts::text_field(body, "device_name", check).value_or(""));
-    if (!check.has("device_name") && (device.empty() || device.size() > 255)) {
-      check.add("device_name", Message::device_name_invalid);
+    http::BodyReader form(body);
+    auto device = accounts::trim(accounts::text_field(form, "device_name").value_or(""));
+    if (!form.failed("device_name") && (device.empty() || device.size() > 255)) {
+      form.fail("device_name", message::kDeviceNameInvalid);
     }
-    const auto account = sign_in(req, body, check);
+    const auto account = sign_in(req, form);
     const auto token = s_.db.write_value<std::string>(
         [&](db::Session& db) { return create_api_token(db, account.id, device); });
     return http::json_data(req, json::object{{"token", token}, {"name", device}},
@@ -222,36 +220,36 @@ class AuthRoutes {
 
   http::Response forgot_password(http::Request& req) {
     const auto body = http::parse_object_body(req);
-    accounts::FieldCheck check(language_of(req));
-    const auto email = accounts::check_email(body, check);
-    check.throw_if_failed();
+    http::BodyReader form(body);
+    const auto email = accounts::check_email(form);
+    form.finish();
     limit("forgot-client:" + req.client_address, kForgotPerClient);
     limit("forgot:" + accounts::normalize_email(email), kForgotPerAddress);
-    std::optional<accounts::Account> account;
-    std::string token;
+    bool queued = false;
     s_.db.write([&](db::Session& db) {
-      account = accounts::find_by_email(db, email);
-      if (account) token = create_email_token(db, account->id, "reset", kResetLinkLife);
-    });
-    if (account) {
+      const auto account = accounts::find_by_email(db, email);
+      if (!account) return;
+      const auto token = create_email_token(db, account->id, "reset", kResetLinkLife);
       const auto query = "token=" + token + "&email=" + http::percent_encode(account->email);
-      s_.mailer.send(mail::reset_mail(account->email, account->name,
-                                      s_.options.public_url + "/reset-password?" + query,
-                                      s_.options.desktop_scheme + "://reset-password?" + query,
-                                      text::from_locale(account->locale)));
-    }
+      s_.mail.enqueue(db, mail::reset_mail(account->email, account->name,
+                                           s_.options.app_url + "/reset-password?" + query,
+                                           s_.options.desktop_scheme + "://reset-password?" + query,
+                                           text::from_locale(account->locale)));
+      queued = true;
+    });
+    if (queued) s_.mail.kick();
     // The same answer whether or not the address has an account.
     return http::json_data(req, json::object{{"status", "sent"}});
   }
 
   http::Response reset_password(http::Request& req) {
     const auto body = http::parse_object_body(req);
-    accounts::FieldCheck check(language_of(req));
-    const auto token = accounts::text_field(body, "token", check).value_or("");
-    if (!check.has("token") && token.empty()) check.add("token", Message::reset_link_invalid);
-    const auto email = accounts::check_email(body, check);
-    const auto password = accounts::check_new_password(body, check);
-    check.throw_if_failed();
+    http::BodyReader form(body);
+    const auto token = accounts::text_field(form, "token").value_or("");
+    if (!form.failed("token") && token.empty()) form.fail("token", message::kResetLinkInvalid);
+    const auto email = accounts::check_email(form);
+    const auto password = accounts::check_new_password(form);
+    form.finish();
     limit("reset-client:" + req.client_address, kResetPerClient);
     const auto hash = crypto::hash_password(password);
     bool done = false;
@@ -272,8 +270,8 @@ class AuthRoutes {
       done = true;
     });
     if (!done) {
-      check.add("token", Message::reset_link_invalid);
-      check.throw_if_failed();
+      form.fail("token", message::kResetLinkInvalid);
+      form.finish();
     }
     log::info("password_reset", {{"account", user}});
     return http::json_data(req, json::object{{"status", "reset"}});
@@ -290,9 +288,8 @@ class AuthRoutes {
     }
     limit("verify-mail-minute:" + user, kVerifyMailPerMinute);
     limit("verify-mail-hour:" + user, kVerifyMailPerHour);
-    const auto token = s_.db.write_value<std::string>(
-        [&](db::Session& db) { return create_email_token(db, user, "verify", kConfirmLinkLife); });
-    send_confirmation(*account, token);
+    s_.db.write([&](db::Session& db) { queue_confirmation(db, *account); });
+    s_.mail.kick();
     return http::json_data(req, json::object{{"status", "sent"}}, bh::status::accepted);
   }
 
@@ -315,7 +312,7 @@ class AuthRoutes {
       }
     });
     http::Response res{bh::status::see_other, req.raw.version()};
-    res.set(bh::field::location, s_.options.public_url + "/?verified=" + outcome);
+    res.set(bh::field::location, s_.options.app_url + "/?verified=" + outcome);
     res.set(bh::field::cache_control, "no-store");
     res.set("Referrer-Policy", "no-referrer");
     res.keep_alive(req.raw.keep_alive());

@@ -22,6 +22,18 @@ db::Value optional_value(const std::optional<std::string>& v) {
 
 }  // namespace
 
+std::string shared_key(db::Database& db, const std::string& name) {
+  return db.write_value<std::string>([&](db::Session& s) {
+    // Two processes starting together may both try: the first row stays, and
+    // both read it back.
+    s.execute(
+        "INSERT INTO service_keys (name, secret, created_at) VALUES (?, ?, ?) ON CONFLICT (name) "
+        "DO NOTHING",
+        {name, crypto::random_token(32), util::format_utc(util::now())});
+    return s.query_one("SELECT secret FROM service_keys WHERE name = ?", {name})->text(0);
+  });
+}
+
 NewSession create_session(db::Session& s, const std::optional<std::string>& user_id,
                           bool remember) {
   NewSession out;
@@ -149,10 +161,10 @@ void use_email_tokens(db::Session& s, const std::string& user_id, const std::str
 std::vector<purge::Sweep> purge_sweeps() {
   auto now = [] { return std::vector<db::Value>{util::format_utc(util::now())}; };
   return {
-      {"sessions", "sessions", "expires_at < ?", now},
-      {"device tokens", "api_tokens", "coalesce(last_used_at, created_at) < ?",
+      {"sessions", "sessions", "id", "expires_at < ?", now},
+      {"device tokens", "api_tokens", "id", "coalesce(last_used_at, created_at) < ?",
        [] { return std::vector<db::Value>{token_idle_cutoff()}; }},
-      {"mail links", "email_tokens", "expires_at < ?",
+      {"mail links", "email_tokens", "id", "expires_at < ?",
        [] {
          return std::vector<db::Value>{util::format_utc(
              util::now() - std::chrono::duration_cast<std::chrono::milliseconds>(kEmailTokenKeep))};

@@ -36,6 +36,11 @@ inline constexpr auto kTokenIdleLife = std::chrono::days(180);
 // "expired" or "already confirmed" rather than "invalid".
 inline constexpr auto kEmailTokenKeep = std::chrono::days(7);
 
+// The key named `name` that every process on this database signs with (the
+// pre-sign-in cookies' key, say): made at random by the first process that
+// asks, then read by all of them.
+std::string shared_key(db::Database& db, const std::string& name);
+
 NewSession create_session(db::Session& s, const std::optional<std::string>& user_id, bool remember);
 std::optional<SessionRecord> find_session(db::Session& s, const std::string& secret);
 // Moves an idle-limited session's expiry forward; cheap no-op for remembered ones.

@@ -2,7 +2,7 @@
 
 #include "base/config/options.hpp"
 #include "base/db/database.hpp"
-#include "base/mail/mailer.hpp"
+#include "base/mail/queue.hpp"
 
 namespace qm::auth {
 class Authenticator;
@@ -15,7 +15,7 @@ namespace qm::app {
 struct Services {
   const config::Options& options;
   db::Database& db;
-  mail::Mailer& mailer;
+  mail::MailQueue& mail;  // queue inside the request's transaction, kick() after it
   auth::RateLimiter& limiter;
   auth::Authenticator& auth;
 };

@@ -42,7 +42,7 @@ bool within_reach(db::Session& db, const std::string& user, const std::string& d
 
 void save_habit(db::Session& db, const std::string& user, const std::string& id,
                 const HabitChange& change, const std::string& acted) {
-  const auto stamp = sync::change_stamp(db);
+  const auto stamp = sync::change_stamp(db, user);
   auto existing = find_habit(db, user, id);
   if (existing && existing->deleted_at) throw http::ProblemError(http::not_found("No such habit."));
   const bool created = !existing;
@@ -85,7 +85,7 @@ void save_schedule(db::Session& db, const std::string& user, const std::string& 
     throw http::ProblemError(http::not_found("No such schedule."));
   }
   const auto before = live_schedules(db, user, habit_id);
-  const auto stamp = sync::change_stamp(db);
+  const auto stamp = sync::change_stamp(db, user);
   put_schedule(db, user, {schedule_id, habit_id, rule.frequency, rule.target, rule.effective_from},
                stamp);
   if (before.empty()) return;  // the first rule comes with the habit's creation
@@ -113,7 +113,7 @@ void archive_habit(db::Session& db, const std::string& user, const std::string& 
                   [](const ArchivePeriod& p) { return !p.restored_from; })) {
     return;
   }
-  const auto stamp = sync::change_stamp(db);
+  const auto stamp = sync::change_stamp(db, user);
   insert_archive_period(db, user, id, {crypto::new_uuid_v7(), archived_from, std::nullopt}, stamp);
   auto data = event_data(h);
   data["archived_from"] = archived_from;
@@ -128,7 +128,7 @@ void restore_habit(db::Session& db, const std::string& user, const std::string& 
   for (const auto& p : periods) spans.push_back({p.archived_from, p.restored_from});
   const auto plan = restore_periods(spans, restored_from);
   if (plan.ended.empty() && plan.removed.empty()) return;
-  const auto stamp = sync::change_stamp(db);
+  const auto stamp = sync::change_stamp(db, user);
   for (const auto i : plan.ended) end_archive_period(db, user, periods[i].id, restored_from, stamp);
   for (const auto i : plan.removed) delete_archive_period(db, user, periods[i].id, stamp);
   auto data = event_data(h);
@@ -140,7 +140,7 @@ void remove_habit(db::Session& db, const std::string& user, const std::string& i
   const auto h = find_habit(db, user, id);
   if (!h) throw http::ProblemError(http::not_found("No such habit."));
   // Deleting what is already gone reaches the state asked for: no error.
-  if (!h->deleted_at) delete_habit(db, user, id, sync::change_stamp(db));
+  if (!h->deleted_at) delete_habit(db, user, id, sync::change_stamp(db, user));
 }
 
 json::object tick(db::Session& db, const std::string& user, const std::string& habit_id,
@@ -163,7 +163,7 @@ json::object tick(db::Session& db, const std::string& user, const std::string& h
   if (check.code == "entry_value_out_of_range") {
     http::fail_field("value", "This value is outside the allowed range.", check.code);
   }
-  const auto stamp = sync::change_stamp(db);
+  const auto stamp = sync::change_stamp(db, user);
   return put_entry(
       db, user,
       {request.entry_id, habit_id, type, start, static_cast<std::int64_t>(request.value), acted},
@@ -171,7 +171,7 @@ json::object tick(db::Session& db, const std::string& user, const std::string& h
 }
 
 void reorder(db::Session& db, const std::string& user, const HabitOrder& order) {
-  const auto stamp = sync::change_stamp(db);
+  const auto stamp = sync::change_stamp(db, user);
   for (const auto& [id, sort_order] : order) set_sort_order(db, user, id, sort_order, stamp);
 }
 

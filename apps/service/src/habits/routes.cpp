@@ -83,7 +83,7 @@ void register_routes(http::Router& router, app::Services& s) {
     const auto user = s.auth.require_user(req);
     const auto order = decode_order(req);
     json::array list;
-    s.db.write([&](db::Session& db) {
+    sync::write_account(s.db, user, [&](db::Session& db) {
       reorder(db, user, order);
       list = load_habits(db, user);
     });
@@ -95,7 +95,8 @@ void register_routes(http::Router& router, app::Services& s) {
     const auto id = path_id(req, "id", "No such habit.");
     const auto change = decode_habit_change(req);
     const auto acted = sync::action_time(req);
-    s.db.write([&](db::Session& db) { save_habit(db, user, id, change, acted); });
+    sync::write_account(s.db, user,
+                        [&](db::Session& db) { save_habit(db, user, id, change, acted); });
     return habit_answer(s, req, user, id);
   });
 
@@ -104,7 +105,8 @@ void register_routes(http::Router& router, app::Services& s) {
     const auto id = path_id(req, "id", "No such habit.");
     const auto schedule_id = path_id(req, "scheduleId", "No such schedule.");
     const auto rule = decode_schedule_rule(req);
-    s.db.write([&](db::Session& db) { save_schedule(db, user, id, schedule_id, rule); });
+    sync::write_account(s.db, user,
+                        [&](db::Session& db) { save_schedule(db, user, id, schedule_id, rule); });
     return habit_answer(s, req, user, id);
   });
 
@@ -112,7 +114,7 @@ void register_routes(http::Router& router, app::Services& s) {
     const auto user = s.auth.require_user(req);
     const auto id = path_id(req, "id", "No such habit.");
     const auto from = decode_day(req, "archived_from");
-    s.db.write([&](db::Session& db) { archive_habit(db, user, id, from); });
+    sync::write_account(s.db, user, [&](db::Session& db) { archive_habit(db, user, id, from); });
     return habit_answer(s, req, user, id);
   });
 
@@ -120,14 +122,14 @@ void register_routes(http::Router& router, app::Services& s) {
     const auto user = s.auth.require_user(req);
     const auto id = path_id(req, "id", "No such habit.");
     const auto from = decode_day(req, "restored_from");
-    s.db.write([&](db::Session& db) { restore_habit(db, user, id, from); });
+    sync::write_account(s.db, user, [&](db::Session& db) { restore_habit(db, user, id, from); });
     return habit_answer(s, req, user, id);
   });
 
   router.add(bh::verb::delete_, "/api/v1/habits/{id}", [&s](http::Request& req) {
     const auto user = s.auth.require_user(req);
     const auto id = path_id(req, "id", "No such habit.");
-    s.db.write([&](db::Session& db) { remove_habit(db, user, id); });
+    sync::write_account(s.db, user, [&](db::Session& db) { remove_habit(db, user, id); });
     return http::no_content(req);
   });
 
@@ -139,7 +141,9 @@ void register_routes(http::Router& router, app::Services& s) {
     const auto request = decode_tick(req);
     const auto acted = sync::action_time(req);
     json::object entry;
-    s.db.write([&](db::Session& db) { entry = tick(db, user, id, type, start, request, acted); });
+    sync::write_account(s.db, user, [&](db::Session& db) {
+      entry = tick(db, user, id, type, start, request, acted);
+    });
     return http::json_data(req, std::move(entry));
   });
 }

@@ -1,6 +1,7 @@
 #include "habits/store.hpp"
 
 #include "base/crypto/crypto.hpp"
+#include "base/db/columns.hpp"
 #include "base/util/numbers.hpp"
 
 namespace qm::habits {
@@ -9,97 +10,98 @@ namespace json = boost::json;
 
 namespace {
 
-const char* const kHabitColumns =
-    "id, name, icon, start_date, waiting_since, settled_at, sort_order, created_at, updated_at, "
-    "deleted_at";
-const char* const kScheduleColumns =
-    "id, habit_id, frequency, target, effective_from, created_at, updated_at, deleted_at";
-const char* const kPeriodColumns =
-    "id, habit_id, archived_from, restored_from, created_at, updated_at, deleted_at";
-const char* const kEntryColumns =
-    "id, habit_id, period_type, period_start, value, created_at, updated_at, deleted_at";
+// Each table's columns, in the order its reads select them and its records
+// show them.
+constexpr db::Column kHabitColumns[] = {
+    {"id"},
+    {"name"},
+    {"icon", db::Type::text, true},
+    {"start_date"},
+    {"waiting_since", db::Type::text, true},
+    {"settled_at", db::Type::text, true},
+    {"sort_order", db::Type::integer},
+    {"created_at"},
+    {"updated_at"},
+    {"deleted_at", db::Type::text, true},
+};
+constexpr db::Column kScheduleColumns[] = {
+    {"id"},
+    {"habit_id"},
+    {"frequency"},
+    {"target", db::Type::integer},
+    {"effective_from"},
+    {"created_at"},
+    {"updated_at"},
+    {"deleted_at", db::Type::text, true},
+};
+constexpr db::Column kPeriodColumns[] = {
+    {"id"},
+    {"habit_id"},
+    {"archived_from"},
+    {"restored_from", db::Type::text, true},
+    {"created_at"},
+    {"updated_at"},
+    {"deleted_at", db::Type::text, true},
+};
+constexpr db::Column kEntryColumns[] = {
+    {"id"},
+    {"habit_id"},
+    {"period_type"},
+    {"period_start"},
+    {"value", db::Type::integer},
+    {"created_at"},
+    {"updated_at"},
+    {"deleted_at", db::Type::text, true},
+};
+
+consteval std::size_t habit_at(std::string_view name) {
+  return db::index_of(kHabitColumns, name);
+}
+consteval std::size_t schedule_at(std::string_view name) {
+  return db::index_of(kScheduleColumns, name);
+}
+consteval std::size_t period_at(std::string_view name) {
+  return db::index_of(kPeriodColumns, name);
+}
+consteval std::size_t entry_at(std::string_view name) {
+  return db::index_of(kEntryColumns, name);
+}
 
 db::Value opt(const std::optional<std::string>& v) {
   return v ? db::Value(*v) : db::Value(nullptr);
 }
-json::value jopt(const std::optional<std::string>& v) {
-  return v ? json::value(*v) : json::value(nullptr);
-}
-
 Habit habit_from_row(const db::Row& r) {
   Habit h;
-  h.id = r.text(0);
-  h.name = r.text(1);
-  h.icon = r.optional_text(2);
-  h.start_date = r.text(3);
-  h.waiting_since = r.optional_text(4);
-  h.settled_at = r.optional_text(5);
-  h.sort_order = r.integer(6);
-  h.created_at = r.text(7);
-  h.updated_at = r.text(8);
-  h.deleted_at = r.optional_text(9);
+  h.id = r.text(habit_at("id"));
+  h.name = r.text(habit_at("name"));
+  h.icon = r.optional_text(habit_at("icon"));
+  h.start_date = r.text(habit_at("start_date"));
+  h.waiting_since = r.optional_text(habit_at("waiting_since"));
+  h.settled_at = r.optional_text(habit_at("settled_at"));
+  h.sort_order = r.integer(habit_at("sort_order"));
+  h.created_at = r.text(habit_at("created_at"));
+  h.updated_at = r.text(habit_at("updated_at"));
+  h.deleted_at = r.optional_text(habit_at("deleted_at"));
   return h;
 }
 
-json::object habit_row_json(const db::Row& r) {
-  const auto h = habit_from_row(r);
-  return {{"id", h.id},
-          {"name", h.name},
-          {"icon", jopt(h.icon)},
-          {"start_date", h.start_date},
-          {"waiting_since", jopt(h.waiting_since)},
-          {"settled_at", jopt(h.settled_at)},
-          {"sort_order", h.sort_order},
-          {"created_at", h.created_at},
-          {"updated_at", h.updated_at},
-          {"deleted_at", jopt(h.deleted_at)}};
-}
-
-json::object schedule_json(const db::Row& r) {
-  return {{"id", r.text(0)},
-          {"habit_id", r.text(1)},
-          {"frequency", r.text(2)},
-          {"target", r.integer(3)},
-          {"effective_from", r.text(4)},
-          {"created_at", r.text(5)},
-          {"updated_at", r.text(6)},
-          {"deleted_at", jopt(r.optional_text(7))}};
-}
-
-json::object period_json(const db::Row& r) {
-  return {{"id", r.text(0)},
-          {"habit_id", r.text(1)},
-          {"archived_from", r.text(2)},
-          {"restored_from", jopt(r.optional_text(3))},
-          {"created_at", r.text(4)},
-          {"updated_at", r.text(5)},
-          {"deleted_at", jopt(r.optional_text(6))}};
-}
-
-json::object entry_json(const db::Row& r) {
-  return {{"id", r.text(0)},          {"habit_id", r.text(1)},
-          {"period_type", r.text(2)}, {"period_start", r.text(3)},
-          {"value", r.integer(4)},    {"created_at", r.text(5)},
-          {"updated_at", r.text(6)},  {"deleted_at", jopt(r.optional_text(7))}};
-}
-
 json::object with_children(db::Session& s, const std::string& user, const db::Row& r) {
-  auto habit = habit_row_json(r);
-  const auto id = r.text(0);
+  auto habit = db::record(r, kHabitColumns);
+  const auto id = r.text(habit_at("id"));
   json::array schedules, periods;
   for (const auto& row :
-       s.query(std::string("SELECT ") + kScheduleColumns +
+       s.query("SELECT " + db::select_list(kScheduleColumns) +
                    " FROM habit_schedules WHERE user_id = ? AND habit_id = ? AND deleted_at IS "
                    "NULL ORDER BY effective_from, id",
                {user, id})) {
-    schedules.push_back(schedule_json(row));
+    schedules.push_back(db::record(row, kScheduleColumns));
   }
   for (const auto& row :
-       s.query(std::string("SELECT ") + kPeriodColumns +
+       s.query("SELECT " + db::select_list(kPeriodColumns) +
                    " FROM habit_archive_periods WHERE user_id = ? AND habit_id = ? AND deleted_at "
                    "IS NULL ORDER BY archived_from, id",
                {user, id})) {
-    periods.push_back(period_json(row));
+    periods.push_back(db::record(row, kPeriodColumns));
   }
   habit["schedules"] = std::move(schedules);
   habit["archive_periods"] = std::move(periods);
@@ -110,7 +112,7 @@ json::object with_children(db::Session& s, const std::string& user, const db::Ro
 
 std::optional<Habit> find_habit(db::Session& s, const std::string& user, const std::string& id) {
   auto row = s.query_one(
-      std::string("SELECT ") + kHabitColumns + " FROM habits WHERE user_id = ? AND id = ?",
+      "SELECT " + db::select_list(kHabitColumns) + " FROM habits WHERE user_id = ? AND id = ?",
       {user, id});
   if (!row) return std::nullopt;
   return habit_from_row(*row);
@@ -163,10 +165,13 @@ std::vector<Schedule> live_schedules(db::Session& s, const std::string& user,
                                      const std::string& habit_id) {
   std::vector<Schedule> out;
   for (const auto& r :
-       s.query("SELECT id, habit_id, frequency, target, effective_from FROM habit_schedules WHERE "
-               "user_id = ? AND habit_id = ? AND deleted_at IS NULL ORDER BY effective_from, id",
+       s.query("SELECT " + db::select_list(kScheduleColumns) +
+                   " FROM habit_schedules WHERE user_id = ? AND habit_id = ? AND deleted_at IS "
+                   "NULL ORDER BY effective_from, id",
                {user, habit_id})) {
-    out.push_back({r.text(0), r.text(1), r.text(2), r.integer(3), r.text(4)});
+    out.push_back({r.text(schedule_at("id")), r.text(schedule_at("habit_id")),
+                   r.text(schedule_at("frequency")), r.integer(schedule_at("target")),
+                   r.text(schedule_at("effective_from"))});
   }
   return out;
 }
@@ -201,10 +206,12 @@ std::vector<ArchivePeriod> live_archive_periods(db::Session& s, const std::strin
                                                 const std::string& habit_id) {
   std::vector<ArchivePeriod> out;
   for (const auto& r :
-       s.query("SELECT id, archived_from, restored_from FROM habit_archive_periods WHERE user_id = "
-               "? AND habit_id = ? AND deleted_at IS NULL ORDER BY archived_from, id",
+       s.query("SELECT " + db::select_list(kPeriodColumns) +
+                   " FROM habit_archive_periods WHERE user_id = ? AND habit_id = ? AND deleted_at "
+                   "IS NULL ORDER BY archived_from, id",
                {user, habit_id})) {
-    out.push_back({r.text(0), r.text(1), r.optional_text(2)});
+    out.push_back({r.text(period_at("id")), r.text(period_at("archived_from")),
+                   r.optional_text(period_at("restored_from"))});
   }
   return out;
 }
@@ -269,16 +276,17 @@ json::object put_entry(db::Session& s, const std::string& user, const EntryWrite
         {taken ? crypto::new_uuid_v7() : e.id, user, e.habit_id, e.period_type, e.period_start,
          e.value, e.created_at.empty() ? stamp : e.created_at, stamp});
   }
-  return entry_json(*s.query_one(std::string("SELECT ") + kEntryColumns +
+  return db::record(*s.query_one("SELECT " + db::select_list(kEntryColumns) +
                                      " FROM habit_entries WHERE user_id = ? AND habit_id = ? AND "
                                      "period_type = ? AND period_start = ?",
-                                 {user, e.habit_id, e.period_type, e.period_start}));
+                                 {user, e.habit_id, e.period_type, e.period_start}),
+                    kEntryColumns);
 }
 
 EntryPage list_entries(db::Session& s, const std::string& user, const std::string& from,
                        const std::string& to, std::size_t limit,
                        const std::optional<std::pair<std::string, std::string>>& after) {
-  std::string sql = std::string("SELECT ") + kEntryColumns +
+  std::string sql = "SELECT " + db::select_list(kEntryColumns) +
                     " FROM habit_entries WHERE user_id = ? AND deleted_at IS NULL AND "
                     "period_start >= ? AND period_start <= ?";
   std::vector<db::Value> params{user, from, to};
@@ -291,17 +299,18 @@ EntryPage list_entries(db::Session& s, const std::string& user, const std::strin
   EntryPage page;
   const auto rows = s.query(sql, params);
   for (std::size_t i = 0; i < rows.size() && i < limit; ++i) {
-    page.data.push_back(entry_json(rows[i]));
+    page.data.push_back(db::record(rows[i], kEntryColumns));
   }
   if (rows.size() > limit) {
-    page.next_cursor = rows[limit - 1].text(3) + "~" + rows[limit - 1].text(0);
+    const auto& last = rows[limit - 1];
+    page.next_cursor = last.text(entry_at("period_start")) + "~" + last.text(entry_at("id"));
   }
   return page;
 }
 
 json::array load_habits(db::Session& s, const std::string& user) {
   json::array out;
-  for (const auto& r : s.query(std::string("SELECT ") + kHabitColumns +
+  for (const auto& r : s.query("SELECT " + db::select_list(kHabitColumns) +
                                    " FROM habits WHERE user_id = ? AND deleted_at IS NULL ORDER "
                                    "BY sort_order, created_at, id",
                                {user})) {
@@ -312,16 +321,21 @@ json::array load_habits(db::Session& s, const std::string& user) {
 
 json::object load_habit(db::Session& s, const std::string& user, const std::string& id) {
   auto row = s.query_one(
-      std::string("SELECT ") + kHabitColumns + " FROM habits WHERE user_id = ? AND id = ?",
+      "SELECT " + db::select_list(kHabitColumns) + " FROM habits WHERE user_id = ? AND id = ?",
       {user, id});
   return with_children(s, user, *row);
 }
 
 void register_feed(sync::FeedRegistry& feed) {
-  feed.add({"habits", kHabitColumns, habit_row_json});
-  feed.add({"habit_schedules", kScheduleColumns, schedule_json});
-  feed.add({"habit_archive_periods", kPeriodColumns, period_json});
-  feed.add({"habit_entries", kEntryColumns, entry_json});
+  // Each table's rows reach the feed as the habit's own reads show them.
+  for (const auto& [name, columns] :
+       {std::pair{"habits", std::span<const db::Column>(kHabitColumns)},
+        std::pair{"habit_schedules", std::span<const db::Column>(kScheduleColumns)},
+        std::pair{"habit_archive_periods", std::span<const db::Column>(kPeriodColumns)},
+        std::pair{"habit_entries", std::span<const db::Column>(kEntryColumns)}}) {
+    feed.add({name, db::select_list(columns),
+              [cols = columns](const db::Row& r) { return db::record(r, cols); }});
+  }
 }
 
 }  // namespace qm::habits

@@ -40,12 +40,17 @@ bool PurgeJob::wait_for(std::chrono::milliseconds d) {
 
 std::map<std::string, std::int64_t> PurgeJob::run_once() {
   std::map<std::string, std::int64_t> dropped;
+  const auto lock = db_.try_lock_job("purge");
+  if (!lock) {
+    log::debug("purge_skipped", {{"reason", "another process is purging"}});
+    return dropped;
+  }
   const auto limit = static_cast<std::int64_t>(options_.batch_rows);
   for (const auto& sweep : sweeps_) {
     auto params = sweep.params ? sweep.params() : std::vector<db::Value>{};
     params.emplace_back(limit);
-    const auto sql = "DELETE FROM " + sweep.table + " WHERE rowid IN (SELECT rowid FROM " +
-                     sweep.table + " WHERE " + sweep.condition + " LIMIT ?)";
+    const auto sql = "DELETE FROM " + sweep.table + " WHERE (" + sweep.key + ") IN (SELECT " +
+                     sweep.key + " FROM " + sweep.table + " WHERE " + sweep.condition + " LIMIT ?)";
     auto& total = dropped[sweep.name];
     for (;;) {
       const auto n =

@@ -15,10 +15,12 @@ namespace qm::purge {
 
 // One kind of row that has outlived its use. `condition` selects the rows to
 // drop from `table` and may use "?" placeholders filled by `params`, which is
-// asked afresh on every run (cut-off times move with the clock).
+// asked afresh on every run (cut-off times move with the clock). `key` names
+// the table's primary key columns ("user_id, id"), by which a batch is picked.
 struct Sweep {
   std::string name;
   std::string table;
+  std::string key;
   std::string condition;
   std::function<std::vector<db::Value>()> params;
 };
@@ -32,7 +34,8 @@ struct PurgeOptions {
 };
 
 // Deletes what the sweeps name on a timer of its own, a small batch per write
-// transaction, so the single writer is never held for long.
+// transaction, so the single writer is never held for long. Where several
+// processes share one database, one of them at a time runs a pass.
 class PurgeJob {
  public:
   PurgeJob(db::Database& db, std::vector<Sweep> sweeps, PurgeOptions options = {});
@@ -42,7 +45,8 @@ class PurgeJob {
 
   // Starts the timer thread; without it the job only runs through run_once.
   void start();
-  // One full pass over every sweep; answers the rows dropped per sweep name.
+  // One full pass over every sweep; answers the rows dropped per sweep name
+  // (nothing when another process is running its pass).
   std::map<std::string, std::int64_t> run_once();
 
  private:

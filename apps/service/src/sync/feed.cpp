@@ -14,20 +14,21 @@ std::vector<purge::Sweep> purge_sweeps(const FeedRegistry& feed) {
     };
   };
   std::vector<purge::Sweep> out;
-  out.push_back({"replay records", "idempotency_keys", "created_at < ?",
+  out.push_back({"replay records", "idempotency_keys", "user_id, mutation_id", "created_at < ?",
                  before(std::chrono::days(kMutationIdDays))});
   for (const auto& t : feed.tables()) {
-    out.push_back({t.name + " tombstones", t.name, "deleted_at IS NOT NULL AND deleted_at < ?",
-                   before(kTombstoneKeep)});
+    out.push_back({t.name + " tombstones", t.name, "user_id, id",
+                   "deleted_at IS NOT NULL AND deleted_at < ?", before(kTombstoneKeep)});
   }
-  out.push_back({"activity events", "activity_events", "occurred_at < ?", before(kTombstoneKeep)});
+  out.push_back({"activity events", "activity_events", "user_id, id", "occurred_at < ?",
+                 before(kTombstoneKeep)});
   return out;
 }
 
 ChangePage read_changes(db::Session& s, const FeedRegistry& feed, const std::string& user_id,
                         const std::string& since, std::size_t page_rows) {
   ChangePage page;
-  const auto clock = last_stamp(s);
+  const auto clock = last_stamp(s, user_id);
   if (since >= kBootstrapCursor) {
     page.next_since = clock;
     return page;
@@ -45,7 +46,8 @@ ChangePage read_changes(db::Session& s, const FeedRegistry& feed, const std::str
   if (!stamps.empty()) {
     params.emplace_back(static_cast<std::int64_t>(page_rows) - 1);
     auto row = s.query_one(
-        "SELECT updated_at FROM (" + stamps + ") ORDER BY updated_at LIMIT 1 OFFSET ?", params);
+        "SELECT updated_at FROM (" + stamps + ") AS stamps ORDER BY updated_at LIMIT 1 OFFSET ?",
+        params);
     if (row) cut = row->text(0);
   }
   for (const auto& t : feed.tables()) {

@@ -3,12 +3,15 @@
 #include <cstdlib>
 
 #include "accounts/rules.hpp"
+#include "base/http/body_reader.hpp"
 #include "base/http/json.hpp"
 #include "base/http/problem.hpp"
 #include "base/http/url.hpp"
 #include "base/log/log.hpp"
 #include "base/text/field_messages.hpp"
 #include "base/util/clock.hpp"
+#include "sync/answers.hpp"
+#include "sync/clock.hpp"
 
 namespace qm::sync {
 
@@ -21,11 +24,8 @@ std::optional<std::string> normalize_mutation_path(std::string_view path) {
   return normal;
 }
 
-bool is_batchable(std::string_view path) {
-  static constexpr std::string_view kPrefixes[] = {"/habits",    "/finance", "/dashboard", "/study",
-                                                   "/study-log", "/wins",    "/burn",      "/todo",
-                                                   "/pocket",    "/gifts",   "/cornell"};
-  for (const auto prefix : kPrefixes) {
+bool is_batchable(std::string_view path, const std::vector<std::string>& roots) {
+  for (const std::string_view prefix : roots) {
     if (path == prefix) return true;
     if (path.size() > prefix.size() && path.substr(0, prefix.size()) == prefix &&
         path[prefix.size()] == '/') {
@@ -65,7 +65,7 @@ json::object problem_body(unsigned status, const std::string& code, const std::s
 // One entry as read: the mutation, or why it cannot be run.
 struct BatchEntry {
   WireMutation mutation;
-  http::FieldErrors errors;
+  std::optional<http::Problem> refusal;
 };
 
 BatchEntry decode_entry(const json::value& value) {
@@ -73,20 +73,19 @@ BatchEntry decode_entry(const json::value& value) {
   auto& m = out.mutation;
   const auto* entry = value.if_object();
   if (!entry) {
-    out.errors["mutation"] = {"Each mutation is an object."};
+    out.refusal = http::validation_failed({{"mutation", {"Each mutation is an object."}}});
     return out;
   }
-  auto text = [&](const char* key, std::size_t max) -> std::string {
-    const auto* v = entry->if_contains(key);
-    if (!v || !v->is_string() || v->as_string().empty() || v->as_string().size() > max) {
-      out.errors[key] = {std::string("A text ") + key + " of at most " + std::to_string(max) +
-                         " characters is expected."};
-      return {};
-    }
-    return std::string(v->as_string());
+  http::BodyReader r(*entry);
+  auto text = [&](const char* key, std::size_t max) {
+    return r
+        .text(key, max,
+              std::string("A text ") + key + " of at most " + std::to_string(max) +
+                  " characters is expected.")
+        .value_or("");
   };
   m.mutation_id = text("mutation_id", 128);
-  if (const auto* id = entry->if_contains("mutation_id"); id && id->is_string()) {
+  if (const auto* id = r.member("mutation_id"); id && id->is_string()) {
     // Even a refused id names its result, so the device can find it.
     m.mutation_id = std::string(id->as_string());
   }
@@ -95,37 +94,37 @@ BatchEntry decode_entry(const json::value& value) {
   const auto client_time = text("client_time", 64);
   if (!m.method.empty() && m.method != "POST" && m.method != "PUT" && m.method != "PATCH" &&
       m.method != "DELETE") {
-    out.errors["method"] = {"The method is one of POST, PUT, PATCH and DELETE."};
+    r.fail("method", "The method is one of POST, PUT, PATCH and DELETE.");
   }
   if (!client_time.empty()) {
     m.client_time = util::parse_iso(client_time);
-    if (!m.client_time) out.errors["client_time"] = {"An ISO-8601 time is expected."};
+    if (!m.client_time) r.fail("client_time", "An ISO-8601 time is expected.");
   }
   if (!path.empty()) {
     auto normal = normalize_mutation_path(path);
     if (!normal) {
-      out.errors["path"] = {"This path is not valid."};
+      r.fail("path", "This path is not valid.");
     } else {
       // A query or fragment has no place in a queued change.
       m.path = path.find_first_of("?#") == std::string::npos ? std::move(*normal) : "";
     }
   }
-  if (const auto* b = entry->if_contains("body")) m.body = *b;
+  if (const auto* b = r.member("body")) m.body = *b;
+  out.refusal = r.refusal();
   return out;
 }
 
 // Reads the batch; only a body that is no batch at all fails as a whole.
 // Each entry is checked on its own: a malformed one is refused alone.
 std::vector<BatchEntry> decode_batch(const json::object& body) {
-  const auto* list = body.if_contains("mutations");
-  if (!list || !list->is_array()) {
-    throw http::ProblemError(
-        http::validation_failed({{"mutations", {"A list of mutations is expected."}}}));
-  }
+  http::BodyReader r(body);
+  const auto* list = r.member("mutations");
+  if (!list || !list->is_array()) r.fail("mutations", "A list of mutations is expected.");
+  r.finish();
   const auto& entries = list->as_array();
   if (entries.size() > kMaxBatch) {
-    throw http::ProblemError(http::validation_failed(
-        {{"mutations", {"At most " + std::to_string(kMaxBatch) + " mutations fit in a batch."}}}));
+    r.fail("mutations", "At most " + std::to_string(kMaxBatch) + " mutations fit in a batch.");
+    r.finish();
   }
   std::vector<BatchEntry> out;
   out.reserve(entries.size());
@@ -140,24 +139,31 @@ json::value problem_json(const http::Problem& problem, text::Language language) 
 }  // namespace
 
 void register_routes(http::Router& router, app::Services& s, const FeedRegistry& feed,
-                     MutationRunner runner) {
-  router.add(bh::verb::post, "/api/v1/sync/mutations", [&s, runner](http::Request& req) {
-    s.auth.require_user(req);
-    const auto batch = decode_batch(http::parse_object_body(req));
+                     const std::vector<std::string>& roots, MutationRunner runner) {
+  router.add(bh::verb::post, "/api/v1/sync/mutations", [&s, &roots, runner](http::Request& req) {
+    const auto user = s.auth.require_user(req);
+    const auto request = http::parse_object_body(req);
+    const auto batch = decode_batch(request);
+    const bool compact = wants_compact(request);
     const auto language = http::request_language(req);
     json::array results;
     // One transaction for the batch, a savepoint per entry: a crash part-way
     // applies none of it, so the device's retry applies each entry once.
-    s.db.write([&](db::Session&) {
+    write_account(s.db, user, [&](db::Session& db) {
+      // The records of the batch's ids, read at once under the account's lock.
+      std::vector<std::string> ids;
+      for (const auto& entry : batch) {
+        if (!entry.refusal) ids.push_back(entry.mutation.mutation_id);
+      }
+      BatchAnswers answers(db, user, ids);
       for (const auto& entry : batch) {
         const auto& m = entry.mutation;
-        if (!entry.errors.empty()) {
-          results.push_back(result(m, "rejected", 422,
-                                   problem_json(http::validation_failed(entry.errors), language),
-                                   false));
+        if (entry.refusal) {
+          results.push_back(
+              result(m, "rejected", 422, problem_json(*entry.refusal, language), false));
           continue;
         }
-        if (m.path.empty() || !is_batchable(m.path)) {
+        if (m.path.empty() || !is_batchable(m.path, roots)) {
           results.push_back(result(
               m, "rejected", 422,
               problem_body(
@@ -167,7 +173,7 @@ void register_routes(http::Router& router, app::Services& s, const FeedRegistry&
           continue;
         }
         try {
-          auto answer = runner(req, m);
+          auto answer = runner(req, m, compact, answers);
           const auto status = answer.response.result_int();
           const auto outcome = status < 300 ? "applied" : "rejected";
           results.push_back(
@@ -184,8 +190,13 @@ void register_routes(http::Router& router, app::Services& s, const FeedRegistry&
                                    problem_body(500, "server_error", "Server error", ""), false));
         }
       }
+      // The entries' records, written together: the same transaction as
+      // their writes, so a crash before the commit leaves neither.
+      answers.store(db);
     });
-    return http::json_data(req, std::move(results));
+    if (!compact) return http::json_data(req, std::move(results));
+    return http::json_body(
+        req, json::object{{"data", std::move(results)}, {"meta", {{"answer", "compact"}}}});
   });
 
   router.add(bh::verb::get, "/api/v1/sync/changes", [&s, &feed](http::Request& req) {

@@ -4,16 +4,6 @@ namespace qm::todo {
 
 namespace json = boost::json;
 
-const char* const kTodoColumns =
-    "id, list_id, kind, title, note, priority, due_date, due_time, remind_before, focus_date, "
-    "position, completed_at, created_at, updated_at, deleted_at, study_task_id, study_topic_id, "
-    "study_topic_name";
-const char* const kListColumns = "id, name, position, color, created_at, updated_at, deleted_at";
-const char* const kStepColumns =
-    "id, todo_id, title, position, completed_at, created_at, updated_at, deleted_at";
-const char* const kDayColumns =
-    "id, date, energy, slots, reviewed_at, created_at, updated_at, deleted_at";
-
 namespace {
 
 json::value opt(const std::optional<std::string>& v) {
@@ -21,6 +11,11 @@ json::value opt(const std::optional<std::string>& v) {
 }
 json::value opt(const std::optional<std::int64_t>& v) {
   return v ? json::value(*v) : json::value(nullptr);
+}
+
+// Where a to-do's column stands in its select list.
+consteval std::size_t at(std::string_view name) {
+  return db::index_of(kTodoColumns, name);
 }
 
 }  // namespace
@@ -49,58 +44,26 @@ json::object to_json(const Todo& t) {
 
 Todo todo_from_row(const db::Row& r) {
   Todo t;
-  t.id = r.text(0);
-  t.list_id = r.text(1);
-  t.kind = r.text(2);
-  t.title = r.text(3);
-  t.note = r.optional_text(4);
-  t.priority = r.text(5);
-  t.due_date = r.optional_text(6);
-  t.due_time = r.optional_text(7);
-  t.remind_before = r.optional_integer(8);
-  t.focus_date = r.optional_text(9);
-  t.position = r.integer(10);
-  t.completed_at = r.optional_text(11);
-  t.created_at = r.text(12);
-  t.updated_at = r.text(13);
-  t.deleted_at = r.optional_text(14);
-  if (!r.is_null(15)) {
-    t.study =
-        StudyLink{r.text(15), r.optional_text(16).value_or(""), r.optional_text(17).value_or("")};
+  t.id = r.text(at("id"));
+  t.list_id = r.text(at("list_id"));
+  t.kind = r.text(at("kind"));
+  t.title = r.text(at("title"));
+  t.note = r.optional_text(at("note"));
+  t.priority = r.text(at("priority"));
+  t.due_date = r.optional_text(at("due_date"));
+  t.due_time = r.optional_text(at("due_time"));
+  t.remind_before = r.optional_integer(at("remind_before"));
+  t.focus_date = r.optional_text(at("focus_date"));
+  t.position = r.integer(at("position"));
+  t.completed_at = r.optional_text(at("completed_at"));
+  t.created_at = r.text(at("created_at"));
+  t.updated_at = r.text(at("updated_at"));
+  t.deleted_at = r.optional_text(at("deleted_at"));
+  if (auto task = r.optional_text(at("study_task_id"))) {
+    t.study = StudyLink{*task, r.optional_text(at("study_topic_id")).value_or(""),
+                        r.optional_text(at("study_topic_name")).value_or("")};
   }
   return t;
-}
-
-json::object list_json(const db::Row& r) {
-  return {{"id", r.text(0)},
-          {"name", r.text(1)},
-          {"position", r.integer(2)},
-          {"color", opt(r.optional_text(3))},
-          {"created_at", r.text(4)},
-          {"updated_at", r.text(5)},
-          {"deleted_at", opt(r.optional_text(6))}};
-}
-
-json::object step_json(const db::Row& r) {
-  return {{"id", r.text(0)},
-          {"todo_id", r.text(1)},
-          {"title", r.text(2)},
-          {"position", r.integer(3)},
-          {"completed_at", opt(r.optional_text(4))},
-          {"created_at", r.text(5)},
-          {"updated_at", r.text(6)},
-          {"deleted_at", opt(r.optional_text(7))}};
-}
-
-json::object day_json(const db::Row& r) {
-  return {{"id", r.text(0)},
-          {"date", r.text(1)},
-          {"energy", opt(r.optional_text(2))},
-          {"slots", opt(r.optional_integer(3))},
-          {"reviewed_at", opt(r.optional_text(4))},
-          {"created_at", r.text(5)},
-          {"updated_at", r.text(6)},
-          {"deleted_at", opt(r.optional_text(7))}};
 }
 
 }  // namespace qm::todo

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/db/columns.hpp"
 #include "base/db/database.hpp"
 
 namespace qm::todo {
@@ -37,14 +38,60 @@ struct Todo {
 
 boost::json::object to_json(const Todo& todo);
 
-// The select lists and row shapes shared by the board and the change feed.
-extern const char* const kTodoColumns;
-extern const char* const kListColumns;
-extern const char* const kStepColumns;
-extern const char* const kDayColumns;
+// The board's tables as the board and the change feed read them. Lists,
+// steps and days answer their rows as they stand (db::record); a to-do
+// gathers its study link into one member.
+inline constexpr db::Column kTodoColumns[] = {
+    {"id"},
+    {"list_id"},
+    {"kind"},
+    {"title"},
+    {"note", db::Type::text, true},
+    {"priority"},
+    {"due_date", db::Type::text, true},
+    {"due_time", db::Type::text, true},
+    {"remind_before", db::Type::integer, true},
+    {"focus_date", db::Type::text, true},
+    {"position", db::Type::integer},
+    {"completed_at", db::Type::text, true},
+    {"created_at"},
+    {"updated_at"},
+    {"deleted_at", db::Type::text, true},
+    {"study_task_id", db::Type::text, true},
+    {"study_topic_id", db::Type::text, true},
+    {"study_topic_name", db::Type::text, true},
+};
+inline constexpr db::Column kListColumns[] = {
+    {"id"},
+    {"name"},
+    {"position", db::Type::integer},
+    {"color", db::Type::text, true},
+    {"created_at"},
+    {"updated_at"},
+    {"deleted_at", db::Type::text, true},
+};
+inline constexpr db::Column kStepColumns[] = {
+    {"id"},
+    {"todo_id"},
+    {"title"},
+    {"position", db::Type::integer},
+    {"completed_at", db::Type::text, true},
+    {"created_at"},
+    {"updated_at"},
+    {"deleted_at", db::Type::text, true},
+};
+inline constexpr db::Column kDayColumns[] = {
+    {"id"},
+    {"date"},
+    {"energy", db::Type::text, true},
+    {"slots", db::Type::integer, true},
+    {"reviewed_at", db::Type::text, true},
+    {"created_at"},
+    {"updated_at"},
+    {"deleted_at", db::Type::text, true},
+};
+
+// A row read with kTodoColumns.
 Todo todo_from_row(const db::Row& row);
-boost::json::object list_json(const db::Row& row);
-boost::json::object step_json(const db::Row& row);
-boost::json::object day_json(const db::Row& row);
 
 }  // namespace qm::todo

@@ -5,6 +5,7 @@
 #include "base/http/problem.hpp"
 #include "base/util/dates.hpp"
 #include "base/util/ids.hpp"
+#include "sync/answers.hpp"
 #include "sync/clock.hpp"
 #include "todo/rules.hpp"
 #include "todo/store.hpp"
@@ -20,12 +21,25 @@ struct Owner {
   std::string id;
   std::string today;
   std::string locale;
+  std::string first_list;  // set by board_write
 };
 
+// The account's language and time zone, read once per transaction: a batch
+// runs every one of its writes in one, and none of them changes the account.
+accounts::Place place_of(db::Session& s, const std::string& user) {
+  const auto key = "todo.place:" + user;
+  if (auto it = s.memo.find(key); it != s.memo.end()) {
+    return std::any_cast<accounts::Place>(it->second);
+  }
+  auto place = accounts::find_place(s, user);
+  if (!place) throw http::ProblemError(http::unauthenticated());
+  s.memo[key] = *place;
+  return *place;
+}
+
 Owner owner_of(db::Session& s, const std::string& user) {
-  auto account = accounts::find_by_id(s, user);
-  if (!account) throw http::ProblemError(http::unauthenticated());
-  return {user, util::date_in_zone(account->timezone, util::now()), account->locale};
+  auto place = place_of(s, user);
+  return {user, util::date_in_zone(place.timezone, util::now()), std::move(place.locale), {}};
 }
 
 std::string todo_id(const http::Request& req) {
@@ -45,17 +59,22 @@ void check_list(db::Session& s, const Owner& owner, const Todo& t) {
   }
 }
 
-// Runs a board write and answers the board as it stands after it.
+// Runs a board write and answers the board as it stands after it, or, when
+// asked, the versions of the rows it wrote. `change` notes each row it writes.
 template <typename Change>
 http::Response board_write(app::Services& s, http::Request& req, Change change) {
   const auto user = s.auth.require_user(req);
+  sync::report_written(req);
   json::object board;
-  s.db.write([&](db::Session& db) {
-    const auto owner = owner_of(db, user);
-    ensure_list(db, user, owner.locale);
+  sync::write_account(s.db, user, [&](db::Session& db) {
+    auto owner = owner_of(db, user);
+    bool created = false;
+    owner.first_list = ensure_list(db, user, owner.locale, &created);
+    if (created) sync::note_written(req, owner.first_list, sync::change_stamp(db, user));
     change(db, owner);
-    board = load_board(db, user, owner.today);
+    if (!req.versions_only) board = load_board(db, user, owner.today);
   });
+  if (req.versions_only) return sync::versions_answer(req);
   return http::json_data(req, std::move(board));
 }
 
@@ -84,7 +103,7 @@ void register_routes(http::Router& router, app::Services& s) {
         });
     if (!board) {
       // First visit: the board gets its first list.
-      s.db.write([&](db::Session& db) {
+      sync::write_account(s.db, user, [&](db::Session& db) {
         const auto owner = owner_of(db, user);
         ensure_list(db, user, owner.locale);
         board = load_board(db, user, owner.today);
@@ -98,17 +117,19 @@ void register_routes(http::Router& router, app::Services& s) {
     const auto fields = decode_fields(http::parse_object_body(req));
     const auto acted = sync::action_time(req);
     return board_write(s, req, [&](db::Session& db, const Owner& owner) {
-      const auto stamp = sync::change_stamp(db);
+      const auto stamp = sync::change_stamp(db, owner.id);
       auto existing = find_todo(db, owner.id, id);
       if (existing && existing->deleted_at) deleted();
       if (existing) {
         // The same PUT again (or a later one) updates what it names.
+        const auto position = existing->position;
         apply_fields(*existing, fields, acted);
         if (fields.list_id && *fields.list_id) existing->list_id = **fields.list_id;
         existing->updated_at = stamp;
         check_list(db, owner, *existing);
         check_todo(*existing, owner.today, fields);
-        update_todo(db, owner.id, *existing);
+        update_todo(db, owner.id, *existing, existing->position != position);
+        sync::note_written(req, id, stamp);
         return;
       }
       if (!fields.title || !*fields.title) {
@@ -117,15 +138,16 @@ void register_routes(http::Router& router, app::Services& s) {
       }
       Todo t;
       t.id = id;
-      t.list_id =
-          fields.list_id && *fields.list_id ? **fields.list_id : *first_list_id(db, owner.id);
+      const bool own_list = fields.list_id && *fields.list_id;
+      t.list_id = own_list ? **fields.list_id : owner.first_list;
       t.position = count_todos(db, owner.id);
       t.created_at = acted;
       t.updated_at = stamp;
       apply_fields(t, fields, acted);
-      check_list(db, owner, t);
+      if (own_list) check_list(db, owner, t);
       check_todo(t, owner.today, fields);
       insert_todo(db, owner.id, t);
+      sync::note_written(req, id, stamp);
     });
   });
 
@@ -137,13 +159,15 @@ void register_routes(http::Router& router, app::Services& s) {
       auto t = find_todo(db, owner.id, id);
       if (!t) throw http::ProblemError(http::not_found("No such to-do."));
       if (t->deleted_at) deleted();
-      const auto stamp = sync::change_stamp(db);
+      const auto stamp = sync::change_stamp(db, owner.id);
+      const auto position = t->position;
       apply_fields(*t, fields, acted);
       if (fields.list_id && *fields.list_id) t->list_id = **fields.list_id;
       t->updated_at = stamp;
       check_list(db, owner, *t);
       check_todo(*t, owner.today, fields);
-      update_todo(db, owner.id, *t);
+      update_todo(db, owner.id, *t, t->position != position);
+      sync::note_written(req, id, stamp);
     });
   });
 
@@ -153,7 +177,12 @@ void register_routes(http::Router& router, app::Services& s) {
       auto t = find_todo(db, owner.id, id);
       if (!t) throw http::ProblemError(http::not_found("No such to-do."));
       // Deleting what is already gone reaches the state asked for: no error.
-      if (!t->deleted_at) delete_todo(db, owner.id, id, sync::change_stamp(db));
+      if (t->deleted_at) return;
+      const auto stamp = sync::change_stamp(db, owner.id);
+      for (auto& step : delete_todo(db, owner.id, id, stamp)) {
+        sync::note_written(req, std::move(step), stamp);
+      }
+      sync::note_written(req, id, stamp);
     });
   });
 }

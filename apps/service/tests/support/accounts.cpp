@@ -1,10 +1,12 @@
 #include "support/accounts.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace qm::test {
 
@@ -38,10 +40,15 @@ HttpResponse Browser::login(const std::string& email, const std::string& passwor
 
 std::string token_for(HttpClient client, const std::string& email, const std::string& password) {
   client.use_cookies = false;
-  auto res = client.send_json(
-      "POST", "/api/v1/auth/token",
-      boost::json::object{
-          {"email", email}, {"password", password}, {"device_name", "Test device"}});
+  const boost::json::object body{
+      {"email", email}, {"password", password}, {"device_name", "Test device"}};
+  auto res = client.send_json("POST", "/api/v1/auth/token", body);
+  // Several processes on one SQLite file can find its writer taken; the
+  // service answers 503 and a client asks again, as the app does.
+  for (int tries = 0; res.status == 503 && tries < 100; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    res = client.send_json("POST", "/api/v1/auth/token", body);
+  }
   if (res.status != 201) throw std::runtime_error("token sign-in failed: " + res.body);
   return std::string(res.json().at("data").at("token").as_string());
 }
@@ -100,16 +107,30 @@ std::vector<Mail> read_mails(const std::filesystem::path& folder) {
   return out;
 }
 
+std::vector<Mail> wait_for_mails(const std::filesystem::path& folder, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    auto mails = read_mails(folder);
+    if (mails.size() >= count || std::chrono::steady_clock::now() > deadline) return mails;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 std::string link_in_last_mail(const std::filesystem::path& folder, const std::string& to,
                               const std::string& prefix) {
-  auto mails = read_mails(folder);
-  for (auto it = mails.rbegin(); it != mails.rend(); ++it) {
-    if (it->to != to) continue;
-    const auto at = it->body.find(prefix);
-    if (at == std::string::npos) continue;
-    const auto end = it->body.find_first_of("\r\n ", at);
-    return it->body.substr(at, end - at);
-  }
+  // Mail leaves through a queue just after the request; give it a moment.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    auto mails = read_mails(folder);
+    for (auto it = mails.rbegin(); it != mails.rend(); ++it) {
+      if (it->to != to) continue;
+      const auto at = it->body.find(prefix);
+      if (at == std::string::npos) continue;
+      const auto end = it->body.find_first_of("\r\n ", at);
+      return it->body.substr(at, end - at);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < deadline);
   throw std::runtime_error("no mail to " + to + " with a link " + prefix);
 }
 

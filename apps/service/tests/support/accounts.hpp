@@ -78,7 +78,11 @@ struct Mail {
   std::string body;
 };
 std::vector<Mail> read_mails(const std::filesystem::path& folder);
-// The first link in the newest mail to `to` that starts with `prefix`.
+// The mails once there are at least `count` (mail leaves through a queue), or
+// what there is after 10 s.
+std::vector<Mail> wait_for_mails(const std::filesystem::path& folder, std::size_t count);
+// The first link in the newest mail to `to` that starts with `prefix`, waiting
+// up to 10 s for it.
 std::string link_in_last_mail(const std::filesystem::path& folder, const std::string& to,
                               const std::string& prefix);
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -27,6 +28,17 @@ ServiceProcess::ServiceProcess(std::vector<std::string> extra_args,
   if (binary.empty()) binary = QM_SERVICE_BINARY;
   std::vector<std::string> args = {
       binary, "--listen", "127.0.0.1:0", "--data-dir", data_dir_.string(), "--log-level", "debug"};
+  const auto named = std::find(extra_args.begin(), extra_args.end(), "--db");
+  if (named != extra_args.end() && named + 1 != extra_args.end()) {
+    db_url_ = *(named + 1);
+  } else {
+    database_ = std::make_unique<TestDatabase>();
+    db_url_ = database_->url();
+    if (!db_url_.empty()) {
+      args.push_back("--db");
+      args.push_back(db_url_);
+    }
+  }
   for (auto& a : extra_args) args.push_back(std::move(a));
 
   const int log_fd = ::open(log_file_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);

@@ -3,16 +3,19 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/http_client.hpp"
+#include "support/test_database.hpp"
 
 namespace qm::test {
 
 // Runs the real service binary on a loopback port with a fresh data folder and
-// stops it (SIGTERM) when destroyed.
+// a fresh database (see TestDatabase; unless `extra_args` names one with
+// --db), and stops it (SIGTERM) when destroyed.
 class ServiceProcess {
  public:
   // `binary` defaults to the service itself; tests may run a variant of it.
@@ -23,10 +26,13 @@ class ServiceProcess {
   ServiceProcess& operator=(const ServiceProcess&) = delete;
 
   unsigned short port() const { return port_; }
+  int pid() const { return pid_; }
   const std::filesystem::path& data_dir() const { return data_dir_; }
   std::filesystem::path mail_dir() const { return data_dir_ / "mail"; }
   HttpClient client() const { return HttpClient("127.0.0.1", port_); }
   std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // The --db it was started with (empty: SQLite in the data folder).
+  const std::string& db_url() const { return db_url_; }
 
   // Sends SIGTERM and waits; returns the exit status.
   int stop();
@@ -38,6 +44,8 @@ class ServiceProcess {
   std::string log_text();
 
  private:
+  std::unique_ptr<TestDatabase> database_;
+  std::string db_url_;
   std::filesystem::path data_dir_;
   std::filesystem::path log_file_;
   int pid_ = -1;

@@ -1,7 +1,11 @@
 #include "base/config/options.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <sstream>
+
+#include "base/mail/format.hpp"
 
 namespace qm::config {
 namespace {
@@ -22,9 +26,28 @@ constexpr Flag kFlags[] = {
      "browser origin allowed to call with cookies; repeatable (env: comma-separated)"},
     {"desktop-origin", "QUILLMOOR_DESKTOP_ORIGIN",
      "origin of the desktop shell, bearer tokens only (default app://quillmoor)"},
-    {"public-url", "QUILLMOOR_PUBLIC_URL", "base address used in links in e-mails"},
+    {"public-url", "QUILLMOOR_PUBLIC_URL",
+     "the service's address as browsers reach it, for links to it (default: the listen address)"},
+    {"app-url", "QUILLMOOR_APP_URL",
+     "the web app's address, where links in e-mails land (default: the public URL)"},
+    {"cookie-domain", "QUILLMOOR_COOKIE_DOMAIN",
+     "Domain of the session cookies, e.g. example.com for a web app on another host of the "
+     "site (default: the service's host only)"},
+    {"cookie-same-site", "QUILLMOOR_COOKIE_SAME_SITE",
+     "SameSite of the session cookies: lax, strict or none (none needs an https public URL; "
+     "default lax)"},
     {"mail-dir", "QUILLMOOR_MAIL_DIR",
-     "folder where outgoing mail is written (default: data/mail)"},
+     "folder where outgoing mail is written when no SMTP server is set (default: data/mail)"},
+    {"smtp-url", "QUILLMOOR_SMTP_URL",
+     "SMTP server for outgoing mail, smtp://host:port (STARTTLS) or smtps://host:port; "
+     "credentials may be in it (default: none, mail goes to the mail folder)"},
+    {"smtp-user", "QUILLMOOR_SMTP_USER", "SMTP user name (instead of one in --smtp-url)"},
+    {"smtp-password", "QUILLMOOR_SMTP_PASSWORD",
+     "SMTP password (instead of one in --smtp-url); better given in the environment"},
+    {"mail-from", "QUILLMOOR_MAIL_FROM",
+     "sender of outgoing mail (default: Quillmoor <no-reply@quillmoor.local>)"},
+    {"mail-retry-seconds", "QUILLMOOR_MAIL_RETRY_SECONDS",
+     "wait before retrying a failed delivery, doubling each time up to an hour (default 30)"},
     {"log-level", "QUILLMOOR_LOG_LEVEL", "debug, info, warn, error or off (default info)"},
     {"desktop-manifest", "QUILLMOOR_DESKTOP_MANIFEST",
      "release manifest file served as /api/v1/desktop/latest.json"},
@@ -32,10 +55,58 @@ constexpr Flag kFlags[] = {
      "URL scheme of the desktop program, for links in e-mails (default quillmoor)"},
     {"rate-limit-factor", "QUILLMOOR_RATE_LIMIT_FACTOR",
      "multiplies every sign-in rate limit, e.g. behind a shared address (default 1)"},
+    {"auto-book-seconds", "QUILLMOOR_AUTO_BOOK_SECONDS",
+     "how often the budget planner books due bills that book themselves (default 3600)"},
     {"threads", "QUILLMOOR_THREADS", "worker threads (default 2)"},
     {"shutdown-grace", "QUILLMOOR_SHUTDOWN_GRACE",
      "seconds a shutdown waits for running requests before it exits with status 3 (default 10)"},
 };
+
+// A registrable-looking host name: dot-separated labels of letters, digits and
+// hyphens, at least two, the last not numeric (an IP address cannot be a cookie domain).
+bool is_cookie_domain(const std::string& d) {
+  if (d.empty() || d.size() > 253) return false;
+  std::size_t labels = 0;
+  std::string last;
+  std::size_t start = 0;
+  while (start <= d.size()) {
+    const auto dot = std::min(d.find('.', start), d.size());
+    const auto label = d.substr(start, dot - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
+        label.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) {
+      return false;
+    }
+    ++labels;
+    last = label;
+    start = dot + 1;
+  }
+  return labels >= 2 && last.find_first_not_of("0123456789") != std::string::npos;
+}
+
+bool domain_covers(const std::string& domain, const std::string& host) {
+  return host == domain || (host.size() > domain.size() && host.ends_with(domain) &&
+                            host[host.size() - domain.size() - 1] == '.');
+}
+
+// Settings that are valid alone but not together; checked once every flag is read.
+std::string check_cookie_settings(const Options& o) {
+  const bool secure = o.public_url.rfind("https://", 0) == 0;
+  if (o.cookie_same_site == "None" && !secure) {
+    return "--cookie-same-site none needs an https --public-url: browsers drop SameSite=None "
+           "cookies that are not Secure";
+  }
+  if (o.cookie_domain.empty()) return {};
+  const auto service_host = url_host(o.public_url);
+  if (!domain_covers(o.cookie_domain, service_host)) {
+    return "--cookie-domain " + o.cookie_domain + " does not cover the service's host '" +
+           service_host + "' (--public-url); browsers would refuse its cookies";
+  }
+  if (!o.app_url.empty() && !domain_covers(o.cookie_domain, url_host(o.app_url))) {
+    return "--cookie-domain " + o.cookie_domain + " does not cover the web app's host '" +
+           url_host(o.app_url) + "' (--app-url); it could not read the XSRF-TOKEN cookie";
+  }
+  return {};
+}
 
 bool parse_listen(const std::string& text, Options& out) {
   const auto colon = text.rfind(':');
@@ -72,6 +143,54 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
   } else if (name == "public-url") {
     o.public_url = value;
     o.public_url_given = true;
+  } else if (name == "app-url") {
+    if (url_host(value).empty()) return "--app-url wants an http:// or https:// address";
+    if (value.find_first_of("?#") != std::string::npos) {
+      return "--app-url wants an address without query or fragment";
+    }
+    o.app_url = value;
+  } else if (name == "cookie-domain") {
+    std::string domain = value;
+    if (!domain.empty() && domain.front() == '.') domain.erase(0, 1);  // as browsers read it
+    for (auto& c : domain) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!is_cookie_domain(domain)) {
+      return "--cookie-domain wants a host name of two or more labels, such as example.com";
+    }
+    o.cookie_domain = domain;
+  } else if (name == "cookie-same-site") {
+    std::string v = value;
+    for (auto& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (v == "lax") {
+      o.cookie_same_site = "Lax";
+    } else if (v == "strict") {
+      o.cookie_same_site = "Strict";
+    } else if (v == "none") {
+      o.cookie_same_site = "None";
+    } else {
+      return "--cookie-same-site wants lax, strict or none";
+    }
+  } else if (name == "smtp-url") {
+    if (value.rfind("smtp://", 0) != 0 && value.rfind("smtps://", 0) != 0) {
+      return "--smtp-url wants smtp://host[:port] or smtps://host[:port]";
+    }
+    o.smtp_url = value;
+  } else if (name == "smtp-user") {
+    o.smtp_user = value;
+  } else if (name == "smtp-password") {
+    o.smtp_password = value;
+  } else if (name == "mail-from") {
+    if (!mail::address_of(value)) {
+      return "--mail-from wants an address, as in 'Quillmoor <no-reply@example.com>'";
+    }
+    if (value.find_first_of("\r\n") != std::string::npos) return "--mail-from wants one line";
+    o.mail_from = value;
+  } else if (name == "mail-retry-seconds") {
+    unsigned n = 0;
+    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc{} || ptr != value.data() + value.size() || n == 0 || n > 3600) {
+      return "--mail-retry-seconds wants a number from 1 to 3600";
+    }
+    o.mail_retry_seconds = n;
   } else if (name == "mail-dir") {
     o.mail_dir = value;
   } else if (name == "log-level") {
@@ -95,6 +214,13 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
       return "--rate-limit-factor wants a number from 1 to 10000";
     }
     o.rate_limit_factor = n;
+  } else if (name == "auto-book-seconds") {
+    unsigned n = 0;
+    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc{} || ptr != value.data() + value.size() || n == 0 || n > 86400) {
+      return "--auto-book-seconds wants a number from 1 to 86400";
+    }
+    o.auto_book_seconds = n;
   } else if (name == "threads") {
     unsigned n = 0;
     auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -131,6 +257,29 @@ std::vector<std::string> split_commas(const std::string& text) {
 }
 
 }  // namespace
+
+std::string url_host(const std::string& url) {
+  std::string rest;
+  if (url.rfind("http://", 0) == 0) {
+    rest = url.substr(7);
+  } else if (url.rfind("https://", 0) == 0) {
+    rest = url.substr(8);
+  } else {
+    return {};
+  }
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (rest.find('@') != std::string::npos) return {};  // no credentials in these addresses
+  std::string host;
+  if (!rest.empty() && rest.front() == '[') {
+    const auto close = rest.find(']');
+    if (close == std::string::npos) return {};
+    host = rest.substr(1, close - 1);
+  } else {
+    host = rest.substr(0, rest.find(':'));
+  }
+  for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return host;
+}
 
 std::string listen_url(const std::string& host, unsigned short port) {
   const bool v6 = host.find(':') != std::string::npos;
@@ -187,6 +336,8 @@ ParseResult parse_options(
   if (o.mail_dir.empty()) o.mail_dir = o.data_dir + "/mail";
   if (o.public_url.empty()) o.public_url = listen_url(o.listen_host, o.listen_port);
   while (!o.public_url.empty() && o.public_url.back() == '/') o.public_url.pop_back();
+  while (!o.app_url.empty() && o.app_url.back() == '/') o.app_url.pop_back();
+  if (auto err = check_cookie_settings(o); !err.empty()) return {std::nullopt, err};
   return {o, {}};
 }
 

@@ -1,15 +1,10 @@
 #include "base/crypto/crypto.hpp"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <system_error>
 
 namespace qm::crypto {
 
@@ -25,8 +20,6 @@ std::string base64url(const unsigned char* data, std::size_t size) {
   out.resize(std::char_traits<char>::length(out.c_str()));
   return out;
 }
-
-constexpr std::size_t kKeyBytes = 32;
 
 }  // namespace
 
@@ -48,34 +41,6 @@ std::string mac(std::string_view key, std::string_view message) {
   crypto_auth_hmacsha256_final(&state, digest.data());
   sodium_memzero(&state, sizeof state);
   return base64url(digest.data(), digest.size());
-}
-
-std::string load_or_create_key(const std::filesystem::path& path) {
-  {
-    std::ifstream in(path, std::ios::binary);
-    std::string key((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (key.size() == kKeyBytes) {
-      std::error_code ec;  // best effort: an older copy may be readable by others
-      std::filesystem::permissions(
-          path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-      return key;
-    }
-  }
-  std::string key(kKeyBytes, '\0');
-  randombytes_buf(key.data(), key.size());
-  // Written beside and renamed into place, readable by the owner only, so a
-  // crash never leaves half a key and no other local user can read it.
-  const auto temp = path.string() + ".new";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot write " + temp);
-  const auto written = ::write(fd, key.data(), key.size());
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  if (written != static_cast<ssize_t>(key.size()) || !synced) {
-    throw std::runtime_error("cannot write " + temp);
-  }
-  std::filesystem::rename(temp, path);
-  return key;
 }
 
 std::string sha256_hex(std::string_view text) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,10 +25,6 @@ bool verify_password(std::string_view password, const std::string& stored_hash);
 
 // HMAC-SHA-256 of `message` under `key`, Base64url without padding.
 std::string mac(std::string_view key, std::string_view message);
-
-// The service's own secret for signing short-lived tokens: read from `path`, or
-// made and written there (owner-only) when the file is missing or unusable.
-std::string load_or_create_key(const std::filesystem::path& path);
 
 // A time-ordered UUID (version 7), lower-case 8-4-4-4-12.
 std::string new_uuid_v7();

@@ -1,6 +1,7 @@
 #include "base/db/database.hpp"
 
 #include "base/db/migrations.hpp"
+#include "base/db/postgres_database.hpp"
 #include "base/db/sqlite_database.hpp"
 
 namespace qm::db {
@@ -31,18 +32,27 @@ std::optional<std::int64_t> Row::optional_integer(std::size_t i) const {
   return integer(i);
 }
 
-std::unique_ptr<Database> open_database(const std::string& url, const std::string& data_dir) {
-  std::string path;
+std::unique_ptr<Database> open_database(const std::string& url, const std::string& data_dir,
+                                        const std::vector<Migration>& migrations) {
+  std::unique_ptr<Database> db;
   if (url.empty()) {
-    path = data_dir + "/quillmoor.db";
+    db = std::make_unique<SqliteDatabase>(data_dir + "/quillmoor.db");
   } else if (url.rfind("sqlite://", 0) == 0) {
-    path = url.substr(std::string("sqlite://").size());
+    const auto path = url.substr(std::string("sqlite://").size());
     if (path.empty()) throw std::runtime_error("the database URL names no file");
+    db = std::make_unique<SqliteDatabase>(path);
+  } else if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
+    try {
+      db = std::make_unique<PostgresDatabase>(url);
+    } catch (const DatabaseError& e) {
+      throw DatabaseError(e.kind(), redact_url(url) + ": " + e.what());
+    }
   } else {
-    throw std::runtime_error("unsupported database URL (use sqlite:///path/file.db)");
+    // The URL itself stays out of the message: it may carry a password.
+    throw std::runtime_error(
+        "unsupported database URL (use sqlite:///path/file.db or postgresql://...)");
   }
-  auto db = std::make_unique<SqliteDatabase>(path);
-  apply_migrations(*db);
+  apply_migrations(*db, migrations);
   return db;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -34,7 +36,9 @@ class Row {
 
 class DatabaseError : public std::runtime_error {
  public:
-  enum class Kind { other, unique_violation, busy };
+  // busy: a lock or conflict that a later attempt may get past; unavailable:
+  // the database cannot be reached at all right now.
+  enum class Kind { other, unique_violation, busy, unavailable };
   DatabaseError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
   Kind kind() const { return kind_; }
 
@@ -56,9 +60,57 @@ class Session {
     return std::move(rows.front());
   }
 
-  // The change stamp of the running write transaction, once a domain asked for
-  // it (see sync/clock); cleared when a new transaction begins.
-  std::optional<std::string> change_stamp;
+  // Appended to a SELECT to lock the rows it reads until the transaction ends
+  // (" FOR UPDATE"); empty where writes are serialised anyway.
+  virtual std::string_view row_lock() const { return {}; }
+
+  // Holds a lock named `name` until the transaction ends, for work that must
+  // not run twice at once across processes (schema changes). A no-op where
+  // writes are serialised anyway.
+  virtual void lock_transaction(std::string_view name) { (void)name; }
+
+  // A schema statement written in SQLite's words, in this engine's words.
+  virtual std::string schema_sql(std::string_view ddl) const { return std::string(ddl); }
+
+  // The change stamp of the running write transaction and the account it
+  // belongs to, once a domain asked for it (see sync/clock); cleared when a
+  // new transaction begins.
+  struct Stamp {
+    std::string account;
+    std::string value;
+  };
+  std::optional<Stamp> change_stamp;
+
+  // The account whose row this transaction holds locked (sync/clock), so
+  // that later writes of the same account within it need not lock again.
+  // Cleared when a transaction begins; a savepoint rolled back restores it,
+  // as the lock may have gone with it.
+  std::optional<std::string> locked_account;
+
+  // Figures a domain worked out inside the running transaction and keeps up
+  // to date as it writes (a count, say), so that the later writes of a batch
+  // need not read them again. Cleared when a transaction begins and whenever
+  // a savepoint is rolled back.
+  std::unordered_map<std::string, std::int64_t> tallies;
+
+  // Values a domain read inside the running transaction and may need again
+  // in it (the account's first list, say), by a name the domain chooses; a
+  // domain that changes what it kept updates or erases its entry. Cleared
+  // with the tallies.
+  std::unordered_map<std::string, std::any> memo;
+
+  // Drops the tallies and the memo: a transaction begins, or a savepoint
+  // rolled back what they were worked out from.
+  void forget_figures() {
+    tallies.clear();
+    memo.clear();
+  }
+};
+
+// Held while a background job runs; released when destroyed.
+class JobLock {
+ public:
+  virtual ~JobLock() = default;
 };
 
 // The storage every domain goes through. Writes are serialised and atomic:
@@ -75,6 +127,17 @@ class Database {
   virtual void write(const std::function<void(Session&)>& work) = 0;
   virtual std::string backend() const = 0;
 
+  // The session of the write transaction this thread is running on this
+  // database, or null outside of one.
+  virtual Session* writing() { return nullptr; }
+
+  // A lock that only one process at a time gets for `name`; null when another
+  // holds it. One SQLite file has one writer, so there it is always granted.
+  virtual std::unique_ptr<JobLock> try_lock_job(std::string_view name) {
+    (void)name;
+    return std::make_unique<JobLock>();
+  }
+
   template <typename T>
   T read_value(const std::function<T(Session&)>& work) {
     std::optional<T> out;
@@ -89,8 +152,13 @@ class Database {
   }
 };
 
-// Opens the database named by `url` ("sqlite:///path/to/file.db", or empty for
-// quillmoor.db inside `data_dir`) and brings its schema up to date.
-std::unique_ptr<Database> open_database(const std::string& url, const std::string& data_dir);
+struct Migration;
+
+// Opens the database named by `url` ("sqlite:///path/to/file.db",
+// "postgresql://user:secret@host/name", or empty for quillmoor.db inside
+// `data_dir`) and brings its schema up to date with `migrations` (the
+// service's are app::migrations()).
+std::unique_ptr<Database> open_database(const std::string& url, const std::string& data_dir,
+                                        const std::vector<Migration>& migrations);
 
 }  // namespace qm::db

@@ -1,14 +1,24 @@
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "base/db/database.hpp"
 
 namespace qm::db {
 
-// Brings the schema up to date, one numbered step at a time, each recorded in
-// schema_migrations in the same transaction as its statements.
-void apply_migrations(Database& db);
+// One numbered step of the schema. Numbers are global across the domains that
+// bring their own steps, and a step once shipped never changes: a database
+// remembers which numbers it has applied, not what they said.
+struct Migration {
+  int number;
+  std::string_view name;
+  std::vector<std::string_view> sql;  // statements, run in this order
+};
 
-// The newest schema version this build knows.
-int latest_schema_version();
+// Brings the schema up to date: every step not yet recorded in
+// schema_migrations runs in number order, each in its own transaction together
+// with its record. Two steps with one number are a programming error.
+void apply_migrations(Database& db, std::vector<Migration> migrations);
 
 }  // namespace qm::db

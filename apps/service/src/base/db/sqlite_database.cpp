@@ -164,6 +164,10 @@ class SqliteConnection : public Session {
 };
 
 SqliteDatabase::SqliteDatabase(const std::string& path, std::size_t readers) {
+  // Counting the memory in use takes a process-wide lock around every
+  // allocation, and nothing reads the count. Only possible before SQLite's
+  // first use in the process; later calls change nothing.
+  [[maybe_unused]] static const int memstatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   writer_ = std::make_unique<SqliteConnection>(path, false);
   for (std::size_t i = 0; i < readers; ++i) {
     readers_.push_back(std::make_unique<SqliteConnection>(path, true));
@@ -197,6 +201,7 @@ void SqliteDatabase::read(const std::function<void(Session&)>& work) {
     }
   } give_back{this, conn};
   // A read transaction gives the callback one consistent snapshot.
+  conn->forget_figures();
   conn->run_cached("BEGIN");
   try {
     work(*conn);
@@ -207,18 +212,26 @@ void SqliteDatabase::read(const std::function<void(Session&)>& work) {
   conn->run_cached("COMMIT");
 }
 
+Session* SqliteDatabase::writing() {
+  return tls_writing == this ? writer_.get() : nullptr;
+}
+
 void SqliteDatabase::write(const std::function<void(Session&)>& work) {
   if (tls_writing == this) {
     // Nested: a savepoint inside the transaction this thread already holds.
     const auto name = "sp" + std::to_string(tls_depth++);
     const auto stamp_before = writer_->change_stamp;
+    const auto locked_before = writer_->locked_account;
     writer_->run_cached("SAVEPOINT " + name);
     try {
       work(*writer_);
     } catch (...) {
       --tls_depth;
-      // A stamp first taken inside the rolled-back part went with it.
+      // A stamp first taken inside the rolled-back part went with it, and
+      // what was counted may have changed.
       writer_->change_stamp = stamp_before;
+      writer_->locked_account = locked_before;
+      writer_->forget_figures();
       writer_->run_cached("ROLLBACK TO " + name);
       writer_->run_cached("RELEASE " + name);
       throw;
@@ -229,6 +242,8 @@ void SqliteDatabase::write(const std::function<void(Session&)>& work) {
   }
   std::lock_guard lock(writer_mutex_);
   writer_->change_stamp.reset();
+  writer_->locked_account.reset();
+  writer_->forget_figures();
   writer_->run_cached("BEGIN IMMEDIATE");
   tls_writing = this;
   tls_depth = 0;

@@ -23,6 +23,7 @@ class SqliteDatabase : public Database {
 
   void read(const std::function<void(Session&)>& work) override;
   void write(const std::function<void(Session&)>& work) override;
+  Session* writing() override;
   std::string backend() const override { return "sqlite"; }
 
  private:

@@ -52,6 +52,16 @@ std::optional<bool> BodyReader::flag(const char* key) {
   return v->as_bool();
 }
 
+std::optional<std::string> BodyReader::text(const char* key, std::size_t max,
+                                            const std::string& message) {
+  const auto* v = member(key);
+  if (!v || !v->is_string() || v->as_string().empty() || characters(v->as_string()) > max) {
+    fail(key, message);
+    return std::nullopt;
+  }
+  return std::string(v->as_string());
+}
+
 std::optional<std::string> BodyReader::uuid(const char* key, const char* message) {
   const auto* v = member(key);
   if (!v || !v->is_string() || !util::is_uuid(v->as_string())) {
@@ -98,8 +108,13 @@ void BodyReader::fail(const std::string& key, std::string message) {
   errors_[key] = {std::move(message)};
 }
 
+std::optional<Problem> BodyReader::refusal(std::string code) const {
+  if (errors_.empty()) return std::nullopt;
+  return validation_failed(errors_, std::move(code), first_);
+}
+
 void BodyReader::finish(std::string code) const {
-  if (!errors_.empty()) throw ProblemError(validation_failed(errors_, std::move(code), first_));
+  if (auto problem = refusal(std::move(code))) throw ProblemError(std::move(*problem));
 }
 
 }  // namespace qm::http

@@ -36,6 +36,8 @@ class BodyReader {
   Sent<std::int64_t> integer(const char* key, bool nullable);
   // true or false; absent and null give nullopt.
   std::optional<bool> flag(const char* key);
+  // A required, non-empty text of at most `max` characters.
+  std::optional<std::string> text(const char* key, std::size_t max, const std::string& message);
   // A required UUID, lower-cased.
   std::optional<std::string> uuid(const char* key, const char* message);
   // A required calendar day YYYY-MM-DD.
@@ -52,6 +54,9 @@ class BodyReader {
   void fail(const std::string& key, std::string message);
   bool failed(const std::string& key) const { return errors_.count(key) > 0; }
   bool ok() const { return errors_.empty(); }
+  // The 422 refusal when any field failed, for a caller that answers it
+  // rather than throwing it (one entry of a batch).
+  std::optional<Problem> refusal(std::string code = "validation_failed") const;
   // Throws the 422 refusal when any field failed.
   void finish(std::string code = "validation_failed") const;
 

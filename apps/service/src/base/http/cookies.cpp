@@ -18,20 +18,22 @@ std::optional<std::string> read_cookie(std::string_view header, std::string_view
   return std::nullopt;
 }
 
-std::string set_cookie(std::string_view name, std::string_view value, const CookieOptions& o) {
-  std::string out = std::string(name) + "=" + std::string(value) + "; Path=/; SameSite=Lax";
+std::string set_cookie(std::string_view name, std::string_view value, const CookieScope& scope,
+                       const CookieOptions& o) {
+  std::string out = std::string(name) + "=" + std::string(value) + "; Path=/";
+  if (!scope.domain.empty()) out += "; Domain=" + scope.domain;
+  out += "; SameSite=" + scope.same_site;
   if (o.max_age) out += "; Max-Age=" + std::to_string(*o.max_age);
   if (o.http_only) out += "; HttpOnly";
-  if (o.secure) out += "; Secure";
+  if (scope.secure) out += "; Secure";
   return out;
 }
 
-std::string expire_cookie(std::string_view name, bool secure, bool http_only) {
+std::string expire_cookie(std::string_view name, const CookieScope& scope, bool http_only) {
   CookieOptions o;
-  o.secure = secure;
   o.http_only = http_only;
   o.max_age = 0;
-  return set_cookie(name, "", o);
+  return set_cookie(name, "", scope, o);
 }
 
 }  // namespace qm::http

@@ -28,6 +28,12 @@ Response no_content(const Request& req) {
 }
 
 boost::json::object parse_object_body(const Request& req, bool allow_empty) {
+  if (req.parsed_body) {
+    if (!req.parsed_body->is_object()) {
+      throw ProblemError(bad_request("A JSON object is expected as the request body."));
+    }
+    return req.parsed_body->as_object();
+  }
   const auto& text = req.raw.body();
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
     if (allow_empty) return {};

@@ -48,6 +48,14 @@ Problem conflict(std::string code, std::string detail) {
 Problem server_error() {
   return {500, "server_error", "Server error", "", {}, {}};
 }
+Problem service_unavailable(long retry_after_seconds) {
+  return {503,
+          "service_unavailable",
+          "Service unavailable",
+          "Your data cannot be reached right now. Please try again in a moment.",
+          {},
+          retry_after_seconds};
+}
 
 void fail_field(const std::string& field, const std::string& message, std::string code) {
   throw ProblemError(validation_failed({{field, {message}}}, std::move(code)));

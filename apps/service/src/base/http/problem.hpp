@@ -47,6 +47,8 @@ Problem validation_failed(FieldErrors errors, std::string code = "validation_fai
 Problem rate_limited(long retry_after_seconds);
 Problem conflict(std::string code, std::string detail);
 Problem server_error();
+// The storage is out of reach or too busy for now; nothing was written.
+Problem service_unavailable(long retry_after_seconds);
 
 // Fails validation with one message on one field.
 [[noreturn]] void fail_field(const std::string& field, const std::string& message,

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 namespace qm::mail {
@@ -12,26 +13,36 @@ struct Message {
   std::string body;  // plain text, UTF-8
 };
 
-// Delivers mail. The sink writes each message as an .eml file into a folder,
-// for local use and tests; the log names the subject only, never the links.
-class Mailer {
+// Hands one queued mail on. Throws on failure; the queue then tries again later.
+class Transport {
  public:
-  virtual ~Mailer() = default;
-  virtual void send(const Message& message) = 0;
+  virtual ~Transport() = default;
+  // `id` is the queued mail's id: the same on every attempt at the same mail.
+  virtual void deliver(const Message& message, const std::string& id) = 0;
+  // For the log: where mail goes, never with credentials.
+  virtual std::string describe() const = 0;
+  // Ends a delivery in progress from another thread, at shutdown; it then fails.
+  virtual void abort() {}
 };
 
-class FolderMailer : public Mailer {
+// A failure that no later attempt can mend (the mail itself is unusable).
+class Undeliverable : public std::runtime_error {
  public:
-  FolderMailer(std::filesystem::path folder, std::string from);
-  void send(const Message& message) override;
+  using std::runtime_error::runtime_error;
+};
+
+// Writes each message as an .eml file into a folder, for local use and tests.
+// The file is named by the mail's id, so a repeated attempt replaces it.
+class FolderTransport : public Transport {
+ public:
+  FolderTransport(std::filesystem::path folder, std::string from);
+  void deliver(const Message& message, const std::string& id) override;
+  std::string describe() const override { return "folder " + folder_.string(); }
 
  private:
   std::filesystem::path folder_;
   std::string from_;
   std::mutex mutex_;
 };
-
-// RFC 2047 encoded-word for a header holding non-ASCII text.
-std::string encode_header(const std::string& text);
 
 }  // namespace qm::mail

@@ -31,6 +31,16 @@ std::string StaticFiles::content_type_for(const fs::path& file) {
   return "application/octet-stream";
 }
 
+std::string StaticFiles::mark_same_origin(std::string html) {
+  // The web app reads this marker at start (core/config); the desktop program
+  // loads the same page from its own store, without it, and keeps its address.
+  static constexpr std::string_view kMarker =
+      R"(<meta name="quillmoor-api" content="same-origin" />)";
+  const auto head_end = html.find("</head>");
+  if (head_end != std::string::npos) html.insert(head_end, kMarker);
+  return html;
+}
+
 namespace {
 
 std::optional<std::string> read_file(const fs::path& p) {
@@ -73,6 +83,7 @@ std::optional<http::Response> StaticFiles::serve(const http::Request& req) const
   http::Response res{bh::status::ok, req.raw.version()};
   res.set(bh::field::content_type, content_type_for(file));
   const auto rel = file.lexically_relative(root_).generic_string();
+  if (rel == "index.html") content = mark_same_origin(std::move(*content));
   if (!fallback && rel.rfind("assets/", 0) == 0) {
     res.set(bh::field::cache_control, "public, max-age=31536000, immutable");
   } else {
