@@ -22,7 +22,8 @@ describe("the tool list", () => {
 
   it("addresses each tool under /tools/ by its id", () => {
     for (const tool of tools) {
-      expect(tool.page.prefix).toBe(`/tools/${tool.id}`);
+      // The pocket is no tool page of its own but the inbox for all of them.
+      expect(tool.page.prefix).toBe(tool.id === "pocket" ? "/pocket" : `/tools/${tool.id}`);
       expect(tool.routes.map((route) => route.path)).toContain(tool.page.prefix);
     }
   });

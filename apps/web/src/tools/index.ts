@@ -2,11 +2,31 @@
 // frame, the translations, batching, the change feed, the error codes, the
 // pings and the floating windows read this list.
 import type { ToolDeclaration } from "./declaration";
+import { budgetPlannerTool } from "./budget-planner/tool";
+import { burnItTool } from "./burn-it/tool";
+import { giftsTool } from "./gifts/tool";
 import { habitTrackerTool } from "./habit-tracker/tool";
+import { littleWinsTool } from "./little-wins/tool";
+import { memoryShelfTool } from "./memory-shelf/tool";
+import { pocketTool } from "./pocket/tool";
+import { pomodoroTimerTool } from "./pomodoro-timer/tool";
+import { studyLogTool } from "./study-log/tool";
 import { todoTool } from "./todo/tool";
 import { upcomingTools } from "./upcoming";
 
-export const tools = [todoTool, habitTrackerTool, ...upcomingTools] as const;
+export const tools = [
+  pocketTool,
+  todoTool,
+  habitTrackerTool,
+  giftsTool,
+  pomodoroTimerTool,
+  studyLogTool,
+  burnItTool,
+  memoryShelfTool,
+  littleWinsTool,
+  budgetPlannerTool,
+  ...upcomingTools,
+] as const;
 
 type Tool = (typeof tools)[number];
 

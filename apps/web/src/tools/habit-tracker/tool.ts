@@ -13,7 +13,14 @@ export const habitSearch = (
 
 export const habitTrackerTool = {
   id: "habit-tracker",
-  routes: [{ path: "/tools/habit-tracker", search: habitSearch }],
+  routes: [
+    {
+      path: "/tools/habit-tracker",
+      search: habitSearch,
+      page: () =>
+        import("./HabitTrackerPage").then((module) => ({ default: module.HabitTrackerPage })),
+    },
+  ],
   page: { key: "habitTracker", prefix: "/tools/habit-tracker", width: "full" },
   namespace: { name: "habits", atStart: true },
   queryRoot: "habits",

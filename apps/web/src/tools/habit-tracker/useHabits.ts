@@ -28,6 +28,8 @@ export function useHabitList() {
 
 export interface HabitTracker {
   status: CombinedStatus;
+  /** Why a read failed, when one did. */
+  error: unknown;
   tracked: HabitView[];
   waiting: HabitView[];
   fetching: boolean;
@@ -56,9 +58,11 @@ export function useHabitTracker(): HabitTracker {
   const refetch = useCallback(async () => {
     await Promise.all([refetchList(), refetchEntries()]);
   }, [refetchList, refetchEntries]);
+  const split = useMemo(() => splitViews(views), [views]);
   return {
     status: combinedStatus(list, entries),
-    ...splitViews(views),
+    error: list.error ?? entries.error,
+    ...split,
     fetching: list.isFetching || entries.isFetching,
     refetch,
   };

@@ -1,8 +1,10 @@
-import { BookOpen, CalendarDays, CalendarRange, List, Sun } from "lucide-react";
+import { BookOpen, CalendarDays, CalendarRange, List, PictureInPicture2, Sun } from "lucide-react";
 import type { ReactNode } from "react";
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { Button, ErrorState, PageHeader, Skeleton } from "@quillmoor/ui";
+import { Button, ErrorState, IconButton, PageHeader, Skeleton } from "@quillmoor/ui";
+import { toasts } from "../../app/toasts";
+import { isFloatingSupported, openFloatingWindow } from "../../desktop/floating";
 import { addDays } from "../../core/time/localDate";
 import { useTodoBoard } from "./api";
 import { QuickAdd } from "./components/QuickAdd";
@@ -51,9 +53,25 @@ function LoadedPage({ board }: { board: TodoBoard }) {
   const todos = useMemo(() => selectTodos(board), [board]);
   const counts = viewCounts(todos, context);
 
+  const openFloat = () =>
+    void openFloatingWindow("todo", entry === "study" ? "today" : entry, t("float.title"), (text) =>
+      toasts.show({ tone: "error", title: t("float.openFailed"), description: text }),
+    );
+
   return (
     <>
-      <PageHeader title={t("title")} />
+      <PageHeader
+        title={t("title")}
+        actions={
+          isFloatingSupported() ? (
+            <IconButton
+              label={t("openFloating")}
+              icon={<PictureInPicture2 size={18} />}
+              onClick={openFloat}
+            />
+          ) : undefined
+        }
+      />
       <div className="qm-todo-page">
         <nav className="qm-todo-nav" aria-label={t("navigation")}>
           <ul>

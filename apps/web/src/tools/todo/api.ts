@@ -80,8 +80,8 @@ function writeBoard(
   });
 }
 
-export function createTodo(context: TodoWriteContext, input: CreateTodoInput) {
-  const id = newId();
+/** Makes a to-do; a caller that needs its id (to take it back later) hands one in. */
+export function createTodo(context: TodoWriteContext, input: CreateTodoInput, id = newId()) {
   const now = context.now();
   return writeBoard(
     context,

@@ -31,5 +31,11 @@ export const todoTool = {
     "todo_birthday_without_day",
     "todo_focus_only_todos",
   ],
-  floats: [{ path: "/todo" }],
+  floats: [
+    {
+      path: "/todo",
+      page: () =>
+        import("./float/FloatTodoPage").then((module) => ({ default: module.FloatTodoPage })),
+    },
+  ],
 } as const satisfies ToolDeclaration;

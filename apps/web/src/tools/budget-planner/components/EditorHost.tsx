@@ -1,0 +1,23 @@
+// The one editor dialog: the request's kind picks the editor.
+import type { EditorRequest } from "../context";
+import { CategoryEditor } from "./CategoryEditor";
+import { MarkPaidEditor } from "./MarkPaidEditor";
+import { RuleEditor } from "./RuleEditor";
+import { TransactionEditor } from "./TransactionEditor";
+
+export function EditorHost(props: { request: EditorRequest; onClose: () => void }) {
+  const { request, onClose } = props;
+  switch (request.kind) {
+    case "transaction":
+      return <TransactionEditor request={request} onClose={onClose} />;
+    case "category":
+      return <CategoryEditor request={request} onClose={onClose} />;
+    case "rule":
+      return <RuleEditor row={request.row} onClose={onClose} />;
+    case "markPaid":
+      return <MarkPaidEditor rule={request.rule} date={request.date} onClose={onClose} />;
+    default:
+      // Budgets, goals, debts and charges get their editors with their sections.
+      return null;
+  }
+}

@@ -1,0 +1,116 @@
+// The planner's shared context: the finance bundle, the period chosen in the
+// address, today in the account's zone, the figures of the period, the money
+// and date formats, and the one editor dialog.
+import { createContext, useContext, type ReactNode } from "react";
+import { formatMoney, type Currency, type MoneyLanguage } from "../../core/money/money";
+import { parseLocalDate } from "../../core/time/localDate";
+import { sumsByCategory } from "./model/categories";
+import type { FinanceBundle } from "./model/domain";
+import { resolvePeriod, type DateRange, type Selection } from "./model/period";
+import { buildSchedule, type Schedule } from "./model/schedule";
+import type { CategoryKind, CategoryRecord, RuleRecord, TransactionRecord } from "./model/types";
+import type { FinanceActions } from "./actions";
+import type { PendingIds } from "./pendingIds";
+
+export type EditorRequest =
+  | {
+      kind: "transaction";
+      row?: TransactionRecord;
+      defaults?: Partial<{
+        kind: TransactionRecord["kind"];
+        categoryId: string | null;
+        goalId: string | null;
+        debtId: string | null;
+        withdrawal: boolean;
+      }>;
+    }
+  | { kind: "category"; row?: CategoryRecord; defaults?: { kind: CategoryKind } }
+  | { kind: "rule"; row?: RuleRecord }
+  | { kind: "markPaid"; rule: RuleRecord; date: string }
+  | { kind: "budget"; categoryId?: string; month?: string }
+  | { kind: "goal" | "debt"; row?: unknown }
+  | { kind: "charge"; debtId?: string };
+
+export interface Overview {
+  selection: Selection;
+  range: DateRange;
+  scheduled: Schedule;
+  /** Booked per category in the range: expenses on expense, income on income categories. */
+  categorySums: Map<string, number>;
+}
+
+export function computeOverview(
+  bundle: FinanceBundle,
+  selection: Selection,
+  today: string,
+): Overview {
+  const { domain } = bundle;
+  const range = resolvePeriod(
+    selection,
+    today,
+    domain.transactions.map((t) => t.bookedOn),
+  );
+  return {
+    selection,
+    range,
+    scheduled: buildSchedule(domain.rules, domain.transactions, range.from, range.to),
+    categorySums: sumsByCategory(domain.transactions, domain.categories, range),
+  };
+}
+
+export interface BudgetContextValue {
+  data: FinanceBundle;
+  overview: Overview;
+  selection: Selection;
+  setSelection: (selection: Selection) => void;
+  today: string;
+  openEditor: (request: EditorRequest) => void;
+  currency: Currency;
+  locale: MoneyLanguage;
+  language: string;
+  money: (cents: number, options?: { signed?: boolean }) => string;
+  date: (date: string, options?: Intl.DateTimeFormatOptions) => string;
+  monthLabel: (month: string, options?: Intl.DateTimeFormatOptions) => string;
+  categoryName: (id: string | null | undefined) => string;
+  actions: FinanceActions;
+  pending: PendingIds;
+}
+
+const BudgetContext = createContext<BudgetContextValue | null>(null);
+
+export function BudgetProvider(props: { value: BudgetContextValue; children: ReactNode }) {
+  return <BudgetContext.Provider value={props.value}>{props.children}</BudgetContext.Provider>;
+}
+
+export function useBudget(): BudgetContextValue {
+  const value = useContext(BudgetContext);
+  if (!value) throw new Error("useBudget must be used inside <BudgetProvider>");
+  return value;
+}
+
+/** The context where there is one, else nothing. */
+export function useOptionalBudget(): BudgetContextValue | null {
+  return useContext(BudgetContext);
+}
+
+/** A calendar date as itself: noon UTC formatted in UTC never slips to another day. */
+export function formatCalendarDate(
+  date: string,
+  language: string,
+  options: Intl.DateTimeFormatOptions = { day: "numeric", month: "short" },
+): string {
+  const { year, month, day } = parseLocalDate(date.length === 7 ? `${date}-01` : date);
+  const instant = new Date(Date.UTC(year, month - 1, day, 12));
+  if (year < 100) instant.setUTCFullYear(year);
+  return new Intl.DateTimeFormat(language, { ...options, timeZone: "UTC" }).format(instant);
+}
+
+export function moneyFormatter(currency: Currency, locale: MoneyLanguage) {
+  return (cents: number, options?: { signed?: boolean }) =>
+    formatMoney(
+      Number.isSafeInteger(cents) ? cents : Math.round(cents),
+      currency,
+      locale,
+      options?.signed ?? false,
+    );
+}

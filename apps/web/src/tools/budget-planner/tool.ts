@@ -1,0 +1,51 @@
+// The budget planner declares itself: its sections under one frame, its
+// reads under ["finance", …], the change-feed tables and its service codes.
+import type { LazyPage, ToolDeclaration } from "../declaration";
+import { plannerSearch, transactionsSearch } from "./model/period";
+
+const frame: LazyPage = () => import("./BudgetPlannerPage");
+const coming: LazyPage = () => import("./sections/ComingSection");
+
+const financeList = (table: string, what: string) =>
+  ({ table, merge: "list", queryKeys: [["finance", what]] }) as const;
+
+export const budgetPlannerTool = {
+  id: "budget-planner",
+  routes: [
+    {
+      path: "/tools/budget-planner",
+      page: frame,
+      search: plannerSearch,
+      children: [
+        ...["/", "/budgets", "/debts", "/insights", "/reports", "/savings"].map((path) => ({
+          path,
+          page: coming,
+        })),
+        { path: "/categories", page: () => import("./sections/CategoriesSection") },
+        { path: "/recurring", page: () => import("./sections/RecurringSection") },
+        { path: "/settings", page: () => import("./sections/SettingsSection") },
+        {
+          path: "/transactions",
+          page: () => import("./sections/TransactionsSection"),
+          search: transactionsSearch,
+        },
+      ],
+    },
+  ],
+  page: { key: "budgetPlanner", prefix: "/tools/budget-planner", width: "wide" },
+  namespace: { name: "budget", atStart: true },
+  queryRoot: "finance",
+  servicePaths: ["/finance"],
+  feed: [
+    financeList("finance_settings", "settings"),
+    financeList("finance_categories", "categories"),
+    financeList("finance_transactions", "transactions"),
+    financeList("finance_recurring_rules", "rules"),
+    financeList("finance_budget_versions", "budgets"),
+    financeList("finance_budget_overrides", "budgets"),
+    financeList("finance_savings_goals", "goals"),
+    financeList("finance_debts", "debts"),
+    financeList("finance_debt_charges", "debts"),
+  ],
+  errorCodes: ["goal_balance_negative", "debt_overpaid", "category_in_use"],
+} as const satisfies ToolDeclaration;
