@@ -312,14 +312,23 @@ function budgetHero(index) {
 function ambient(world) {
   const p = palettes[world];
   const rand = seeded(world.charCodeAt(0) * 31);
-  let body = `<rect width="1600" height="1000" fill="${p.night}"/>`;
-  // Dim pools of colour: the page blurs this picture heavily behind its text.
+  // Dim pools of colour, blurred here once and drawn small (below): the page
+  // stretches the picture, which keeps it soft, instead of blurring a large
+  // one on every window at its full size.
   const colours = [p.accent, p.wallLight, rgb(p.light, 0.5), p.leaf, p.accent];
+  let pools = "";
   for (let i = 0; i < 9; i++) {
-    body += `<ellipse cx="${(rand() * 1600).toFixed(0)}" cy="${(rand() * 800).toFixed(0)}" rx="${(180 + rand() * 320).toFixed(0)}" ry="${(120 + rand() * 220).toFixed(0)}" fill="${colours[i % colours.length]}" opacity="${(0.1 + rand() * 0.18).toFixed(2)}"/>`;
+    pools += `<ellipse cx="${(rand() * 1600).toFixed(0)}" cy="${(rand() * 800).toFixed(0)}" rx="${(180 + rand() * 320).toFixed(0)}" ry="${(120 + rand() * 220).toFixed(0)}" fill="${colours[i % colours.length]}" opacity="${(0.1 + rand() * 0.18).toFixed(2)}"/>`;
   }
-  return svg(1600, 1000, body);
+  const body = `<g filter="url(#vivid)"><rect width="1600" height="1000" fill="${p.night}"/><g filter="url(#soft)">${pools}</g></g>`;
+  return svg(1600, 1000, body, ambientDefs);
 }
+
+// About 60 px of blur where the page draws the picture (it covers a wider
+// box than the window, at roughly 1.25 times its size).
+const ambientDefs =
+  `<filter id="soft" filterUnits="userSpaceOnUse" x="0" y="0" width="1600" height="1000"><feGaussianBlur stdDeviation="48"/></filter>` +
+  `<filter id="vivid" color-interpolation-filters="sRGB"><feColorMatrix type="saturate" values="1.2"/></filter>`;
 
 function seedling(world) {
   const p = palettes[world];
@@ -394,7 +403,6 @@ for (const world of Object.keys(palettes)) {
   files[`art/hero-${world}.svg`] = hero(world);
   files[`art/seedling-${world}.svg`] = seedling(world);
   files[`art/library-${world}.svg`] = library(world);
-  if (world !== "quill") files[`art/ambient-${world}.svg`] = ambient(world);
 }
 files["art/budget-hero-1.svg"] = budgetHero(0);
 files["art/budget-hero-2.svg"] = budgetHero(1);
@@ -405,6 +413,11 @@ const icons = {
   "icon-512.png": appIcon(512, false),
   "icon-maskable-512.png": appIcon(512, true),
 };
+// The ambient light, rendered at a fifth of its size.
+const ambients = {};
+for (const world of Object.keys(palettes)) {
+  if (world !== "quill") ambients[`art/ambient-${world}.png`] = ambient(world);
+}
 
 files["manifest.webmanifest"] = `${JSON.stringify(
   {
@@ -441,5 +454,13 @@ for (const [name, text] of Object.entries(icons)) {
   await page.screenshot({ path: resolve(publicDir, name), omitBackground: true });
   await page.close();
 }
+for (const [name, text] of Object.entries(ambients)) {
+  const page = await browser.newPage({ viewport: { width: 320, height: 200 } });
+  const small = text.replace('width="1600" height="1000"', 'width="320" height="200"');
+  await page.setContent(`<body style="margin:0">${small}</body>`);
+  await page.screenshot({ path: resolve(publicDir, name) });
+  await page.close();
+}
 await browser.close();
-console.log(`wrote ${Object.keys(files).length + Object.keys(icons).length} files`);
+const written = [files, icons, ambients].reduce((sum, group) => sum + Object.keys(group).length, 0);
+console.log(`wrote ${written} files`);

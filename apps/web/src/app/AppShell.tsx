@@ -19,6 +19,7 @@ import {
   LogOut,
   MailWarning,
   Menu,
+  Power,
   Palette,
   Settings,
   Shield,
@@ -39,7 +40,8 @@ import { SyncIndicator } from "../core/sync/SyncIndicator";
 import { outbox } from "../core/sync/sync";
 import { useConnectionState, useOutboxSnapshot } from "../core/sync/useSync";
 import { TimeZoneNotice } from "../core/time/TimeZoneNotice";
-import { openExternal, isDesktopShell } from "../desktop/shell";
+import { DesktopHooks, UpdateNotice } from "../desktop/DesktopHooks";
+import { desktop, openExternal, isDesktopShell } from "../desktop/shell";
 import { useResendVerification } from "./hooks";
 import { contentWidthOf, isCurrentEntry, pageKeyOf } from "./pageKeys";
 import { showToast } from "./toasts";
@@ -119,6 +121,14 @@ function ProfileMenu(props: { me: Me; onSignOut: () => void }) {
           <DropdownMenu.Item className="qm-menu__item" onSelect={props.onSignOut}>
             <LogOut size={16} aria-hidden="true" /> {t("profile.logOut")}
           </DropdownMenu.Item>
+          {desktop && (
+            <DropdownMenu.Item
+              className="qm-menu__item"
+              onSelect={() => void desktop?.quit().catch(() => undefined)}
+            >
+              <Power size={16} aria-hidden="true" /> {t("desktop.quit")}
+            </DropdownMenu.Item>
+          )}
         </DropdownMenu.Content>
       </DropdownMenu.Portal>
     </DropdownMenu.Root>
@@ -361,7 +371,7 @@ function Notices(props: { me: Me }) {
         accountTimeZone={props.me.timezone}
         onUseDeviceZone={(zone) => saveProfile({ timezone: zone })}
       />
-      <div className="qm-notices__slot" data-slot="update" />
+      <UpdateNotice />
     </div>
   );
 }
@@ -412,6 +422,7 @@ export function AppShell() {
           >
             <Outlet />
           </main>
+          <DesktopHooks />
           <Dialog
             open={signOutFlow.asking}
             onOpenChange={signOutFlow.setAsking}

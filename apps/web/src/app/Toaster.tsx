@@ -46,6 +46,7 @@ export function Toaster(props: { store?: ToastStore }) {
             <RadixToast.Action
               className="qm-button qm-button--sm"
               altText={toast.action.altText}
+              aria-label={toast.action.altText}
               onClick={toast.action.run}
             >
               {toast.action.label}

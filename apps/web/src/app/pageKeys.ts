@@ -3,8 +3,7 @@ import { tools, type ToolPageKey } from "../tools";
 
 export type { ContentWidth };
 
-export type PageKey =
-  "dashboard" | "settings" | "support" | "about" | "pocket" | ToolPageKey | "fallback";
+export type PageKey = "dashboard" | "settings" | "support" | "about" | ToolPageKey | "fallback";
 
 interface PageEntry {
   prefix: string;
@@ -17,7 +16,6 @@ const pages: readonly PageEntry[] = [
   { prefix: "/settings", key: "settings", width: "standard" },
   { prefix: "/support", key: "support", width: "standard" },
   { prefix: "/about", key: "about", width: "standard" },
-  { prefix: "/pocket", key: "pocket", width: "standard" },
   ...tools.map((tool) => tool.page),
 ];
 

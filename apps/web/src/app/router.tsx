@@ -106,10 +106,19 @@ const appearanceRoute = createRoute({
   component: lazyRouteComponent(() => import("./pages/AppearancePage"), "AppearancePage"),
 });
 
-type AnyParent = typeof appRoute | typeof floatRoute;
+const desktopSettingsRoute = createRoute({
+  getParentRoute: () => settingsRoute,
+  path: "/desktop",
+  component: lazyRouteComponent(
+    () => import("../desktop/DesktopSettingsPage"),
+    "DesktopSettingsPage",
+  ),
+});
+
+type AnyParent = typeof appRoute;
 
 /** A tool's route and the routes below it, as its declaration describes them. */
-function toolRoute(parent: () => AnyParent, declared: ToolRoute | FloatView): AnyRoute {
+function toolRoute(parent: () => AnyParent, declared: ToolRoute): AnyRoute {
   const children = "children" in declared ? (declared.children ?? []) : [];
   const route = createRoute({
     getParentRoute: parent,
@@ -193,20 +202,27 @@ const floatRoute = createRoute({
   path: "/float",
   component: Outlet,
 });
-const floatChild = (path: string) =>
-  createRoute({ getParentRoute: () => floatRoute, path, component: comingSoon });
+// Every floating view goes through one gate and frame; the view a tool
+// declares is loaded inside it.
+const floatPage = lazyRouteComponent(() => import("../desktop/float/FloatRoute"), "FloatRoute");
+const floatChild = (path: string, validateSearch?: (raw: RawSearch) => object) =>
+  createRoute({
+    getParentRoute: () => floatRoute,
+    path,
+    component: floatPage,
+    ...(validateSearch ? { validateSearch } : {}),
+  });
 
 const routeTree = rootRoute.addChildren([
   appRoute.addChildren([
     page("/"),
     page("/about"),
-    page("/pocket"),
     page("/support"),
     settingsRoute.addChildren([
       settingsIndexRoute,
       settingsChild("/account"),
       appearanceRoute,
-      settingsChild("/desktop"),
+      desktopSettingsRoute,
       settingsChild("/notifications"),
       settingsChild("/privacy", privacySearch),
     ]),
@@ -221,10 +237,11 @@ const routeTree = rootRoute.addChildren([
     goodbyeRoute,
   ]),
   floatRoute.addChildren([
-    floatChild("/capture"),
     floatChild("/notice"),
     ...tools.flatMap((tool) =>
-      ("floats" in tool ? tool.floats : []).map((view) => toolRoute(() => floatRoute, view)),
+      ("floats" in tool ? tool.floats : []).map((view: FloatView) =>
+        floatChild(view.path, view.search),
+      ),
     ),
   ]),
 ]);

@@ -1,6 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { habitSearch } from "../tools/habit-tracker/tool";
-import { giftsSearch, plannerSearch, transactionsSearch, winsSearch } from "../tools/upcoming";
+import { giftsSearch } from "../tools/gifts/tool";
+import { plannerSearch, transactionsSearch } from "../tools/budget-planner/model/period";
+import { winsSearch } from "../tools/little-wins/search";
 import { loginSearch, parseSearchText, privacySearch, resetSearch, verifySearch } from "./search";
 import type { RawSearch } from "./search";
 
@@ -56,10 +58,10 @@ describe("search keys", () => {
     ["planner 6m drops m", plannerSearch, { p: "6m", m: "2026-05" }, { p: "6m" }],
     ["planner checks the month", plannerSearch, { m: "2026-13" }, {}],
     [
-      "planner custom keeps dates",
+      "planner custom keeps dates, not a day the month lacks",
       plannerSearch,
       { p: "custom", from: "2026-01-01", to: "2026-02-31", m: "2026-01" },
-      { p: "custom", from: "2026-01-01", to: "2026-02-31" },
+      { p: "custom", from: "2026-01-01" },
     ],
     [
       "planner dates only with custom",

@@ -1,7 +1,8 @@
 import { cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ThemeProvider } from "../appearance/ThemeProvider";
-import { LanternCursor } from "./Atmosphere";
+import { AmbientBackdrop, LanternCursor } from "./Atmosphere";
+import { atmosphereMotionKey, parseAtmosphereMotion } from "./motion";
 
 function system(settings: { finePointer: boolean; reducedMotion: boolean }) {
   vi.stubGlobal("matchMedia", (query: string) => ({
@@ -37,4 +38,33 @@ describe("LanternCursor", () => {
       expect(container.querySelector(".qm-lantern") !== null).toBe(shown);
     },
   );
+});
+
+describe("the backdrop's motion", () => {
+  it.each([
+    ["1", true, true],
+    ["0", false, false],
+    [null, false, true],
+    [null, true, false],
+    ["yes", true, false],
+  ] as const)("stored %s with software drawing %s moves: %s", (stored, software, moves) => {
+    expect(parseAtmosphereMotion(stored, software)).toBe(moves);
+  });
+
+  it.each([
+    ["0", true],
+    ["1", false],
+  ])("with the choice %s holds still: %s, petals only when moving", (stored, still) => {
+    system({ finePointer: true, reducedMotion: false });
+    localStorage.setItem(atmosphereMotionKey, stored);
+    const { container } = render(
+      <ThemeProvider account={{ theme: "amber" }}>
+        <AmbientBackdrop petals />
+      </ThemeProvider>,
+    );
+    expect(container.querySelector(".qm-ambient--still") !== null).toBe(still);
+    expect(container.querySelector(".qm-ambient__drift") !== null).toBe(true);
+    expect(container.querySelectorAll(".qm-petal").length > 0).toBe(!still);
+    localStorage.removeItem(atmosphereMotionKey);
+  });
 });

@@ -18,6 +18,7 @@ import {
   libraryPicture,
   seedlingPicture,
 } from "./pictures";
+import { useStillAtmosphere } from "./motion";
 import { useParallax } from "./useParallax";
 import "./atmosphere.css";
 
@@ -65,10 +66,11 @@ export function AmbientBackdrop(props: { world?: World; petals?: boolean }) {
   const { worldFor } = useTheme();
   const layers = useCrossFade(worldFor(props.world), durations.ambient);
   const reduced = useReducedMotion();
+  const still = useStillAtmosphere();
   const ref = useRef<HTMLDivElement>(null);
-  useParallax(ref);
+  useParallax(ref, !still);
   return (
-    <div ref={ref} className="qm-ambient" aria-hidden="true">
+    <div ref={ref} className={qmClass("ambient", still && "ambient--still")} aria-hidden="true">
       <div className="qm-ambient__far">
         <FadeStack
           layers={layers}
@@ -83,7 +85,7 @@ export function AmbientBackdrop(props: { world?: World; petals?: boolean }) {
           <span className="qm-ambient__blob qm-ambient__blob--two" />
         </div>
       )}
-      {props.petals && !reduced && (
+      {props.petals && !still && (
         <div className="qm-ambient__petals">
           {petals.map((petal) => (
             <span
@@ -111,7 +113,7 @@ export function CandleLight(props: {
   strength?: number;
 }) {
   const ref = useRef<HTMLDivElement>(null);
-  const reduced = useReducedMotion();
+  const still = useStillAtmosphere();
   const { scene, strength } = props;
   const x = props.position?.x ?? 0.5;
   const y = props.position?.y ?? 0.5;
@@ -120,9 +122,9 @@ export function CandleLight(props: {
     return createCandleScene(ref.current, scene, {
       position: { x, y },
       strength,
-      reducedMotion: reduced,
+      reducedMotion: still,
     });
-  }, [scene, x, y, strength, reduced]);
+  }, [scene, x, y, strength, still]);
   return <div ref={ref} className="qm-candle-light" aria-hidden="true" />;
 }
 
@@ -148,7 +150,7 @@ export function HeroScene({
   children,
 }: HeroSceneProps) {
   const { worldFor } = useTheme();
-  const reduced = useReducedMotion();
+  const still = useStillAtmosphere();
   const layers = useCrossFade(worldFor(world), durations.ambient);
   const pictureOf = (w: World) =>
     budgetScene === undefined ? heroPicture(w) : budgetHeroPictures[budgetScene];
@@ -161,7 +163,7 @@ export function HeroScene({
           layers={layers}
           className="qm-hero__layer"
           render={(w) => (
-            <div className={qmClass("hero__drift", drift && !reduced && "hero__drift--on")}>
+            <div className={qmClass("hero__drift", drift && !still && "hero__drift--on")}>
               <img className="qm-hero__picture" src={pictureOf(w)} alt="" decoding="async" />
               {candles && <CandleLight scene={sceneOf(w)} position={heroAnchor} />}
             </div>
@@ -178,9 +180,14 @@ export function HeroScene({
 export function Seedling(props: { world?: World; size?: number }) {
   const { worldFor } = useTheme();
   const layers = useCrossFade(worldFor(props.world), durations.ambient);
+  const still = useStillAtmosphere();
   const size = props.size ?? 168;
   return (
-    <div className="qm-seedling" style={{ width: size, height: size }} aria-hidden="true">
+    <div
+      className={qmClass("seedling", still && "seedling--still")}
+      style={{ width: size, height: size }}
+      aria-hidden="true"
+    >
       <span className="qm-seedling__glow" />
       <FadeStack
         layers={layers}

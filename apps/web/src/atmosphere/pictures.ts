@@ -7,9 +7,12 @@ export function heroPicture(world: World): string {
   return `${base}hero-${world}.svg`;
 }
 
-/** The quill world borrows the amber world's ambient light. */
+/**
+ * The quill world borrows the amber world's ambient light. The picture is
+ * soft already and small: the page stretches it, which keeps it soft.
+ */
 export function ambientPicture(world: World): string {
-  return `${base}ambient-${world === "quill" ? "amber" : world}.svg`;
+  return `${base}ambient-${world === "quill" ? "amber" : world}.png`;
 }
 
 export function seedlingPicture(world: World): string {

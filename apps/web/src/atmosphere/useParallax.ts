@@ -9,10 +9,10 @@ export function parallaxValue(position: number, extent: number): string {
 }
 
 /** Sets --px and --py on the element from the pointer, once per animation frame. */
-export function useParallax(ref: RefObject<HTMLElement | null>): void {
+export function useParallax(ref: RefObject<HTMLElement | null>, enabled = true): void {
   useEffect(() => {
     const element = ref.current;
-    if (!element || !hasFinePointer() || prefersReducedMotion()) return;
+    if (!element || !enabled || !hasFinePointer() || prefersReducedMotion()) return;
     let frame = 0;
     let x = 0;
     let y = 0;
@@ -31,5 +31,5 @@ export function useParallax(ref: RefObject<HTMLElement | null>): void {
       cancelAnimationFrame(frame);
       window.removeEventListener("pointermove", move);
     };
-  }, [ref]);
+  }, [ref, enabled]);
 }

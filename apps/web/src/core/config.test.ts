@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { readConfig } from "./config";
+import { readConfig, servingOrigin } from "./config";
 
 describe("readConfig", () => {
   it.each([
@@ -32,5 +32,30 @@ describe("readConfig", () => {
       version: "0.1.0",
       mode: "desktop-production",
     });
+  });
+});
+
+describe("servingOrigin", () => {
+  function page(head: string): Document {
+    return new DOMParser().parseFromString(`<html><head>${head}</head></html>`, "text/html");
+  }
+  const marker = '<meta name="quillmoor-api" content="same-origin" />';
+
+  it.each([
+    ["a page the service marked", marker, "http://10.0.0.5:9000", "http://10.0.0.5:9000"],
+    ["an unmarked page", "", "http://10.0.0.5:9000", null],
+    ["another marker value", '<meta name="quillmoor-api" content="x" />', "http://h:1", null],
+    ["the desktop program's origin", marker, "app://quillmoor", null],
+    ["an opaque origin", marker, "null", null],
+  ])("%s", (_, head, origin, expected) => {
+    expect(servingOrigin(page(head), { origin })).toBe(expected);
+  });
+
+  it("replaces the configured service address, and only it", () => {
+    const config = readConfig({ apiUrl: "http://127.0.0.1:8787" }, "http://10.0.0.5:9000");
+    expect(config.apiUrl).toBe("http://10.0.0.5:9000");
+    expect(readConfig({ apiUrl: "http://127.0.0.1:8787" }, null).apiUrl).toBe(
+      "http://127.0.0.1:8787",
+    );
   });
 });

@@ -24,11 +24,28 @@ function text(record: Record<string, unknown>, key: string, fallback: string): s
   return typeof value === "string" ? value : fallback;
 }
 
-export function readConfig(raw: unknown): AppConfig {
+/**
+ * The origin of the service that served this page, when the page says the
+ * service itself served it (a marker the service adds to the page's head);
+ * null otherwise: the desktop program's own store, the development server or
+ * a separate web host, which all call the configured address.
+ */
+export function servingOrigin(
+  doc: Pick<Document, "querySelector"> | undefined,
+  location: Pick<Location, "origin"> | undefined,
+): string | null {
+  const marker = doc?.querySelector('meta[name="quillmoor-api"]');
+  if (marker?.getAttribute("content") !== "same-origin") return null;
+  const origin = location?.origin ?? "";
+  return /^https?:\/\/[^/]+$/.test(origin) ? origin : null;
+}
+
+/** The build's configuration; `servedBy` replaces the configured service address. */
+export function readConfig(raw: unknown, servedBy: string | null = null): AppConfig {
   const record = raw !== null && typeof raw === "object" ? (raw as Record<string, unknown>) : {};
   const scheme = text(record, "desktopScheme", "quillmoor");
   return {
-    apiUrl: stripTrailingSlashes(text(record, "apiUrl", "")),
+    apiUrl: servedBy ?? stripTrailingSlashes(text(record, "apiUrl", "")),
     siteUrl: stripTrailingSlashes(text(record, "siteUrl", "")),
     appUrl: stripTrailingSlashes(text(record, "appUrl", "")),
     desktopScheme: schemePattern.test(scheme) ? scheme : "quillmoor",
@@ -40,4 +57,8 @@ export function readConfig(raw: unknown): AppConfig {
 
 export const config: AppConfig = readConfig(
   typeof __QM_BUILD_CONFIG__ === "undefined" ? {} : __QM_BUILD_CONFIG__,
+  servingOrigin(
+    typeof document === "undefined" ? undefined : document,
+    typeof location === "undefined" ? undefined : location,
+  ),
 );

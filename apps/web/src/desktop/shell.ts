@@ -3,10 +3,34 @@
 // the shell both are absent and every desktop feature is skipped.
 import type { TokenStore } from "../core/api/client";
 
+interface ShellEvent {
+  event: string;
+  payload: unknown;
+  source: string;
+}
+
+interface ShellWindowApi {
+  current(): string;
+  create(label: string, options: Record<string, unknown>): Promise<unknown>;
+  exists(label: string): Promise<unknown>;
+  show(label?: string): Promise<unknown>;
+  focus(label?: string): Promise<unknown>;
+  close(label?: string): Promise<unknown>;
+  minimize(label?: string): Promise<unknown>;
+  unmaximize(label?: string): Promise<unknown>;
+  startDragging(label?: string): Promise<unknown>;
+  startResizeDragging(direction: string, label?: string): Promise<unknown>;
+  setAlwaysOnTop(on: boolean, label?: string): Promise<unknown>;
+  setSize(width: number, height: number, label?: string): Promise<unknown>;
+}
+
 interface ShellPageApi {
   label: string;
+  /** "software" where the shell draws its pages without a graphics card. */
+  drawing?: string;
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
-  window: { current(): string };
+  listen(event: string, handler: (message: ShellEvent) => void): Promise<() => void>;
+  window: ShellWindowApi;
   autostart: {
     enable(): Promise<unknown>;
     disable(): Promise<unknown>;
@@ -33,8 +57,33 @@ const shellApi = readShellApi();
 /** Whether this page runs inside the desktop shell (checked once at load). */
 export const isDesktopShell: boolean = shellApi !== null;
 
+/** Whether the shell draws this page without a graphics card, every frame on the processor. */
+export const drawsInSoftware: boolean = shellApi?.drawing === "software";
+
+/** Window calls: a label names another window, none means this one. */
+export interface DesktopWindows {
+  exists(label: string): Promise<boolean>;
+  create(label: string, options: Record<string, unknown>): Promise<void>;
+  show(label?: string): Promise<void>;
+  focus(label?: string): Promise<void>;
+  close(label?: string): Promise<void>;
+  minimize(label?: string): Promise<void>;
+  unmaximize(label?: string): Promise<void>;
+  startDragging(label?: string): Promise<void>;
+  startResizeDragging(direction: string, label?: string): Promise<void>;
+  setAlwaysOnTop(on: boolean, label?: string): Promise<void>;
+  setSize(width: number, height: number, label?: string): Promise<void>;
+}
+
 export interface DesktopClient {
   label(): string;
+  windows: DesktopWindows;
+  /** Resolves with the function that ends the subscription. */
+  listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
+  /** Ends the program at once, whatever the close choice says. */
+  quit(): Promise<void>;
+  /** Whether the desktop shows tray icons; without, "keep running" only minimises. */
+  trayAvailable(): Promise<boolean>;
   vault: {
     read(): Promise<string | null>;
     write(token: string): Promise<void>;
@@ -50,6 +99,26 @@ export interface DesktopClient {
   };
 }
 
+// Set when the shell could keep the sign-in only in memory: the computer
+// offers no credential store (a session without a session bus, for example).
+let memoryOnly = false;
+const memoryOnlyListeners = new Set<() => void>();
+
+/** Whether this run's sign-in lives only in memory; listeners hear of it when it happens. */
+export const signInMemory = {
+  get: () => memoryOnly,
+  subscribe(listener: () => void): () => void {
+    memoryOnlyListeners.add(listener);
+    return () => memoryOnlyListeners.delete(listener);
+  },
+};
+
+function noteMemoryOnly(): void {
+  if (memoryOnly) return;
+  memoryOnly = true;
+  for (const listener of memoryOnlyListeners) listener();
+}
+
 function textOrNull(value: unknown): string | null {
   return typeof value === "string" && value !== "" ? value : null;
 }
@@ -57,11 +126,37 @@ function textOrNull(value: unknown): string | null {
 /** Wraps the page object; every call's failure is left to its caller's default. */
 export function createDesktopClient(page: ShellPageApi): DesktopClient {
   const invoke = (command: string, args?: Record<string, unknown>) => page.invoke(command, args);
+  const win = page.window;
   return {
     label: () => page.label,
+    windows: {
+      exists: async (label) => (await win.exists(label)) === true,
+      create: async (label, options) => void (await win.create(label, options)),
+      show: async (label) => void (await win.show(label)),
+      focus: async (label) => void (await win.focus(label)),
+      close: async (label) => void (await win.close(label)),
+      minimize: async (label) => void (await win.minimize(label)),
+      unmaximize: async (label) => void (await win.unmaximize(label)),
+      startDragging: async (label) => void (await win.startDragging(label)),
+      startResizeDragging: async (direction, label) =>
+        void (await win.startResizeDragging(direction, label)),
+      setAlwaysOnTop: async (on, label) => void (await win.setAlwaysOnTop(on, label)),
+      setSize: async (width, height, label) => void (await win.setSize(width, height, label)),
+    },
+    listen: (event, handler) => page.listen(event, (message) => handler(message.payload)),
+    quit: async () => void (await invoke("app_quit")),
+    trayAvailable: async () => {
+      const state = await invoke("tray_state");
+      return (
+        !(typeof state === "object" && state !== null && "available" in state) ||
+        state.available !== false
+      );
+    },
     vault: {
       read: async () => textOrNull(await invoke("auth_token_read")),
-      write: async (token) => void (await invoke("auth_token_write", { token })),
+      write: async (token) => {
+        if ((await invoke("auth_token_write", { token })) === "memory") noteMemoryOnly();
+      },
       clear: async () => void (await invoke("auth_token_clear")),
     },
     deviceName: async () => {

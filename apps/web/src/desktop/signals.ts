@@ -4,7 +4,7 @@
 
 import type { ToolPingKey } from "../tools";
 
-export type PingKey = "qm.pocket.ping" | ToolPingKey;
+export type PingKey = "qm.outbox.ping" | ToolPingKey;
 
 export const appendPingKey = "qm.study.ping.append";
 

@@ -16,3 +16,18 @@ export function describeError(error: unknown, translate: Translate = translateIf
   }
   return translate(`errors:codes.${error.code}`) || error.title || unexpected();
 }
+
+/**
+ * The sentence under the notice of a refused write. A notice has no fields to
+ * highlight, so for invalid input it says what the service said about the
+ * field (its detail, else the first field message), as the outbox does for a
+ * change refused later.
+ */
+export function describeRefusal(error: unknown, translate: Translate = translateIfPresent): string {
+  if (isApiError(error) && error.code === "validation_failed") {
+    const first = Object.values(error.fieldErrors).find((messages) => messages[0])?.[0];
+    const said = error.detail || first;
+    if (said) return said;
+  }
+  return describeError(error, translate);
+}

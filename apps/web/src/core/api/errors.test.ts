@@ -2,12 +2,14 @@ import { describe, expect, it } from "vitest";
 import {
   ApiError,
   apiErrorFromAnswer,
+  type ApiErrorInit,
   codeForStatus,
   decodeProblem,
   isApiError,
   parseRetryAfter,
 } from "./errors";
 import { readCookieFrom } from "./client";
+import { describeRefusal } from "./describeError";
 
 const now = Date.parse("2026-05-10T12:00:00Z");
 
@@ -133,6 +135,38 @@ describe("ApiError", () => {
     );
     expect(isApiError(error)).toBe(true);
     expect(isApiError(new Error("x"))).toBe(false);
+  });
+});
+
+describe("a refused write's notice", () => {
+  const translate = (key: string) =>
+    ({
+      "errors:codes.validation_failed": "Please check the highlighted fields.",
+      "errors:codes.not_found": "This no longer exists.",
+    })[key] ?? "";
+  it.each([
+    [
+      "the detail of invalid input",
+      { status: 422, code: "validation_failed", detail: "Too long.", fieldErrors: { note: ["x"] } },
+      "Too long.",
+    ],
+    [
+      "else its first field message",
+      { status: 422, code: "validation_failed", fieldErrors: { a: [], note: ["Too long."] } },
+      "Too long.",
+    ],
+    [
+      "else the code's sentence",
+      { status: 422, code: "validation_failed" },
+      "Please check the highlighted fields.",
+    ],
+    [
+      "another code's sentence",
+      { status: 404, code: "not_found", detail: "x" },
+      "This no longer exists.",
+    ],
+  ] as [string, ApiErrorInit, string][])("says %s", (_, init, text) => {
+    expect(describeRefusal(new ApiError(init), translate)).toBe(text);
   });
 });
 

@@ -7,7 +7,6 @@ const appNamespaces = [
   "common",
   "dashboard",
   "errors",
-  "pocket",
   "redacted",
   "settings",
   "support",
@@ -33,6 +32,5 @@ export const startNamespaces: readonly Namespace[] = [
   "support",
   "errors",
   "about",
-  "pocket",
   ...toolNamespaces.filter((namespace) => namespace.atStart).map((namespace) => namespace.name),
 ];

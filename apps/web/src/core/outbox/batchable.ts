@@ -1,11 +1,7 @@
 import { toolDeclarations } from "../../tools";
 
 // The app's own write paths; each tool declares its own.
-const batchRoots = [
-  "/dashboard",
-  "/pocket",
-  ...toolDeclarations.flatMap((tool) => tool.servicePaths),
-];
+const batchRoots = ["/dashboard", ...toolDeclarations.flatMap((tool) => tool.servicePaths)];
 
 /** A service path as the client takes it: one leading slash, no versioned prefix. */
 export function normaliseMutationPath(path: string): string {

@@ -5,7 +5,7 @@ import { canBatchPath } from "./batchable";
 import { backoffDelay, connectionState, createOutbox } from "./engine";
 import type { OutboxSettings } from "./engine";
 import { createMemoryStorage } from "./storage";
-import { createSubmitMutation } from "./submit";
+import { createQueueMutation, createSubmitMutation } from "./submit";
 import type { DeliveryResult, OutboxEntry, OutboxSnapshot, WireMutation } from "./types";
 
 type Delivery = { kind: "batch"; ids: string[] } | { kind: "direct"; id: string };
@@ -677,6 +677,64 @@ describe("submitMutation", () => {
       await expect(outcome).rejects.toBe(error);
       expect(await h.storage.countPending()).toBe(0);
     }
+  });
+});
+
+describe("windows that share the queue", () => {
+  /** Two windows' outboxes over one storage; the first one's own sends all fail. */
+  function twoWindows() {
+    const storage = createMemoryStorage();
+    const delivered: string[] = [];
+    const unreachable = async (): Promise<never> => {
+      throw new ApiError({ status: 0, code: "network_error" });
+    };
+    const main = createOutbox({
+      storage,
+      owner: "ada",
+      random: () => 0,
+      send: async (mutations) => {
+        delivered.push(...mutations.map((m) => m.mutation_id));
+        return mutations.map(applied);
+      },
+      sendDirect: async (mutation) => applied(mutation),
+    });
+    const capture = createOutbox({
+      storage,
+      owner: "ada",
+      random: () => 0,
+      send: unreachable,
+      sendDirect: unreachable,
+      // What the page wires to a local-storage signal.
+      onEnqueued: () => void main.pickUp(),
+    });
+    return { storage, main, capture, delivered };
+  }
+
+  it("a window that never lost its network delivers what another window queued", async () => {
+    const w = twoWindows();
+    await w.main.start();
+    await w.capture.start();
+    await w.capture.enqueue({
+      mutationId: "caught",
+      method: "PUT",
+      path: "/pocket/items/1",
+      body: { text: "a thought" },
+      label: "Quill's Pocket",
+    });
+    await settle();
+    expect(w.delivered).toEqual(["caught"]);
+    expect(await w.storage.countAll()).toBe(0);
+    expect(w.main.getSnapshot().pending).toBe(0);
+  });
+
+  it("a queued write is in storage before it answers, and is never sent on the spot", async () => {
+    const w = twoWindows();
+    await w.capture.start();
+    const queue = createQueueMutation(w.capture);
+    await expect(
+      queue({ method: "PUT", path: "/pocket/items/2", body: { text: "x" }, label: "Pocket" }),
+    ).resolves.toEqual({ queued: true });
+    expect(await w.storage.countPending()).toBe(1);
   });
 });
 

@@ -34,6 +34,8 @@ export interface OutboxSettings {
   onRejected?: (entry: OutboxEntry) => void;
   onSynced?: (entries: OutboxEntry[], results: DeliveryResult[]) => void;
   onDrained?: (applied: boolean) => void;
+  /** A new entry is stored: the other windows, which share the storage, may deliver it. */
+  onEnqueued?: (entry: OutboxEntry) => void;
   baseDelayMs?: number;
   maxDelayMs?: number;
   now?: () => number;
@@ -88,6 +90,12 @@ export interface Outbox {
   countStored(): Promise<number>;
   /** Reads the counts from storage again (another window changed the queue). */
   refresh(): Promise<void>;
+  /**
+   * Another window stored an entry: counts again and delivers what waits.
+   * Without this a window that never lost its network (so sees no "online"
+   * event) would leave the other window's entries where they are.
+   */
+  pickUp(): Promise<void>;
   /** `keepStorage`: forget this page's state only; another window has already emptied the queue. */
   reset(options?: { keepStorage?: boolean }): Promise<void>;
 }
@@ -427,6 +435,7 @@ export function createOutbox(settings: OutboxSettings): Outbox {
       });
       if (owner === undefined || stampOwner === owner) update({ pending: snapshot.pending + 1 });
       else update({ others: snapshot.others + 1 });
+      call(() => settings.onEnqueued?.(entry));
       void flush();
       return entry;
     },
@@ -490,6 +499,10 @@ export function createOutbox(settings: OutboxSettings): Outbox {
     },
     countStored: () => storage.countAll(),
     refresh: readCounts,
+    async pickUp() {
+      await readCounts();
+      if (snapshot.pending > 0) await flush();
+    },
     async reset(options) {
       generation += 1;
       cancelRetry();

@@ -28,6 +28,18 @@ export interface SubmitDependencies {
 export type SubmitMutation = <T = unknown>(input: SubmitInput) => Promise<SubmitResult<T>>;
 
 /**
+ * Stores a change in the outbox and answers once it is stored, whatever the
+ * network: for a window that may close any moment, where a change sent
+ * straight away and cut off on its way would be gone.
+ */
+export function createQueueMutation(outbox: Pick<Outbox, "enqueue">): SubmitMutation {
+  return async (input) => {
+    await outbox.enqueue(input);
+    return { queued: true };
+  };
+}
+
+/**
  * Sends a change at once when nothing is waiting; otherwise, or when the
  * service cannot be reached, queues it behind the others so the order holds.
  */

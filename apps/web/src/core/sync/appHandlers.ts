@@ -4,6 +4,9 @@ import type { OutboxEntry } from "../outbox/types";
 import { mergeChangesIntoCache } from "./cacheMerge";
 import { accountQueryKey } from "./cacheOwner";
 import type { SyncHandlers } from "./sync";
+import { normaliseMutationPath } from "../outbox/batchable";
+import { sendPing as writePing, type PingKey } from "../../desktop/signals";
+import { toolDeclarations } from "../../tools";
 
 export interface SyncToast {
   id: string;
@@ -21,6 +24,25 @@ export interface AppSyncHandlerOptions {
   fetchAccount: () => Promise<unknown>;
   translate?: Translate;
   now?: () => number;
+  sendPing?: (key: PingKey) => void;
+}
+
+/**
+ * The pings of the tools whose changes were delivered: the window that
+ * delivers a change another window queued tells every window to load again.
+ */
+export function deliveryPings(entries: readonly OutboxEntry[]): PingKey[] {
+  const pings = new Set<PingKey>();
+  for (const entry of entries) {
+    const path = normaliseMutationPath(entry.path);
+    for (const tool of toolDeclarations) {
+      if (!tool.ping) continue;
+      if (tool.servicePaths.some((root) => path === root || path.startsWith(`${root}/`))) {
+        pings.add(tool.ping as PingKey);
+      }
+    }
+  }
+  return [...pings];
 }
 
 /** The sentence under "Could not save": what the service said, in the person's words where we have them. */
@@ -75,6 +97,7 @@ export function createAppSyncHandlers(options: AppSyncHandlerOptions): SyncHandl
     },
     onSynced(entries: OutboxEntry[]) {
       refresh(distinctKeys(entries));
+      for (const key of deliveryPings(entries)) (options.sendPing ?? writePing)(key);
     },
     onChanges: (changes) => mergeChangesIntoCache(queryClient, changes),
     async canPull() {

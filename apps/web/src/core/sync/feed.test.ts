@@ -120,6 +120,23 @@ describe("pull", () => {
     expect(h.applied).toEqual([{ habits: [{ id: "h1", updated_at: t(12), name: "Read" }] }]);
   });
 
+  // A batch result's body: the whole board as a direct write answers it, or
+  // only the versions of the rows written when the batch asked for compact
+  // answers. Either keeps the feed from bringing the write back.
+  it.each([
+    [
+      "full",
+      { data: { today: "2026-12-01", todos: [{ id: "t1", updated_at: t(1), title: "A" }] } },
+    ],
+    ["compact", { versions: [{ id: "t1", updated_at: t(1) }] }],
+  ])("knows its own write from a %s batch answer", async (_shape, body) => {
+    const h = harness(() => page({ todos: [{ id: "t1", updated_at: t(1), title: "A" }] }, t(9)));
+    const feed = h.feed();
+    feed.noteVersions(body);
+    await feed.pull();
+    expect(h.applied).toEqual([]);
+  });
+
   it("scans noted values three levels deep and forgets versions older than the cursor", () => {
     const feed = harness(() => page({}, t(0))).feed();
     // The list is level 0; the object at b is level 3, the one at c level 4.

@@ -334,3 +334,27 @@ describe("app handlers", () => {
     expect(fetchAccount).toHaveBeenCalledOnce();
   });
 });
+
+describe("delivered changes", () => {
+  it("tell the other windows of each tool whose changes this window delivered", () => {
+    const pings: string[] = [];
+    const handlers = createAppSyncHandlers({
+      queryClient: new QueryClient(),
+      showToast: vi.fn(),
+      fetchAccount: () => Promise.resolve(null),
+      sendPing: (key) => pings.push(key),
+    });
+    const entry = (seq: number, path: string) =>
+      ({ seq, path, invalidate: [] }) as unknown as OutboxEntry;
+    must(handlers.onSynced)(
+      [
+        entry(1, "/pocket/items/a"),
+        entry(2, "api/v1/pocket/items/b"),
+        entry(3, "/todo/todos/c"),
+        entry(4, "/me"),
+      ],
+      [],
+    );
+    expect(pings).toEqual(["qm.pocket.ping", "qm.todo.ping"]);
+  });
+});

@@ -96,7 +96,10 @@ describe("batch delivery", () => {
     serve(() => answer(200, { data: results }));
     await expect(sendBatch([mutation])).resolves.toEqual(results);
     expect(new URL(must(requests[0]).url).pathname).toBe("/api/v1/sync/mutations");
-    await expect(requests[0]?.json()).resolves.toEqual({ mutations: [mutation] });
+    await expect(requests[0]?.json()).resolves.toEqual({
+      mutations: [mutation],
+      answer: "compact",
+    });
   });
 
   it("hands on an answer without a result list for the outbox to try again", async () => {

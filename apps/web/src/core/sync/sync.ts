@@ -9,7 +9,7 @@ import { createOutbox } from "../outbox/engine";
 import type { SessionCheck } from "../outbox/engine";
 import { newId } from "../outbox/newId";
 import { createFallbackStorage } from "../outbox/storage";
-import { createSubmitMutation } from "../outbox/submit";
+import { createQueueMutation, createSubmitMutation } from "../outbox/submit";
 import type { DeliveryResult, OutboxEntry, WireMutation } from "../outbox/types";
 import { getDatabase, readKv, removeKv, writeKv } from "../storage/database";
 import { createChangeFeed } from "./feed";
@@ -18,6 +18,8 @@ import { createCursorStore } from "./cursorStore";
 import { readCacheOwner } from "./cacheOwner";
 import { readSessionAccount } from "../session/sessionSignal";
 import { isDesktopShell } from "../../desktop/shell";
+import { onPing, sendPing } from "../../desktop/signals";
+import type { SubmitMutation } from "../outbox/submit";
 
 export interface SyncHandlers {
   onRejected?: (entry: OutboxEntry) => void;
@@ -45,9 +47,17 @@ function problemBody(problem: ProblemDetails): Record<string, unknown> {
  * The batch answer's result list. An answer without one is handed on as it
  * is: the outbox then finds no result for the first entry and tries again
  * later, instead of failing every entry of the batch.
+ *
+ * The batch asks for compact answers: an applied entry then carries only the
+ * versions of the rows it wrote, which is all the outbox reads from it. A
+ * service that answers in full anyway is read the same way.
  */
 export async function sendBatch(mutations: WireMutation[], signal?: AbortSignal): Promise<unknown> {
-  const answer = await api.post<{ data?: unknown }>("/sync/mutations", { mutations }, { signal });
+  const answer = await api.post<{ data?: unknown }>(
+    "/sync/mutations",
+    { mutations, answer: "compact" },
+    { signal },
+  );
   return answer?.data;
 }
 
@@ -111,6 +121,9 @@ export async function checkSession(): Promise<SessionCheck> {
   }
 }
 
+/** Written when a window stores a change; the others pick it up and deliver it. */
+export const outboxPingKey = "qm.outbox.ping";
+
 export const changeFeed = createChangeFeed({
   fetchPage: async (since, signal) =>
     (await api.get<ChangePage>("/sync/changes", { query: { since }, signal })) ?? {},
@@ -149,6 +162,7 @@ export const outbox = createOutbox({
   onDrained: (applied) => {
     void changeFeed.pull(applied ? "push" : "focus");
   },
+  onEnqueued: () => sendPing(outboxPingKey),
 });
 
 /** Hands one change to the service: at once when nothing waits, else through the queue. */
@@ -166,6 +180,9 @@ export const submitMutation = createSubmitMutation({
   newId,
 });
 
+/** Stores a change in the outbox before answering, never sending it straight away. */
+export const queueMutation: SubmitMutation = createQueueMutation(outbox);
+
 let detachTriggers: (() => void) | undefined;
 
 /**
@@ -182,10 +199,14 @@ export function startSync(): () => void {
   window.addEventListener("online", goOnline);
   window.addEventListener("offline", goOffline);
   document.addEventListener("visibilitychange", onVisibility);
+  const stopPickUp = onPing(outboxPingKey, () => {
+    outbox.pickUp().catch((error: unknown) => console.error("Sync failed unexpectedly", error));
+  });
   detachTriggers = () => {
     window.removeEventListener("online", goOnline);
     window.removeEventListener("offline", goOffline);
     document.removeEventListener("visibilitychange", onVisibility);
+    stopPickUp();
   };
   outbox
     .start()

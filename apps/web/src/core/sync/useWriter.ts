@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useMemo } from "react";
-import { describeError } from "../api/describeError";
+import { describeRefusal } from "../api/describeError";
 import { submitMutation } from "./sync";
 import { createWriter, type WriteNotice, type Writer } from "./write";
 
@@ -13,7 +13,7 @@ export function useWriter(notify: (notice: WriteNotice) => void): Writer {
         queryClient,
         submit: submitMutation,
         notify,
-        describe: (error) => describeError(error),
+        describe: (error) => describeRefusal(error),
       }),
     [queryClient, notify],
   );

@@ -38,6 +38,12 @@ describe("date validity", () => {
     ["2026-1-01", false],
     ["2026-01-01T00:00", false],
     [" 2026-01-01", false],
+    ["2026-01-01\n", false],
+    ["2026/01/01", false],
+    ["2026-0a-01", false],
+    ["+026-01-01", false],
+    ["2026-01-1 ", false],
+    ["", false],
   ])("%s is valid: %s", (text, valid) => {
     expect(isValidLocalDate(text)).toBe(valid);
   });
@@ -48,6 +54,9 @@ describe("date validity", () => {
     ["2026-13", false],
     ["0000-05", false],
     ["2026-5", false],
+    ["2026/05", false],
+    ["20a6-05", false],
+    ["2026-05-01", false],
   ])("month key %s is valid: %s", (text, valid) => {
     expect(isValidMonthKey(text)).toBe(valid);
   });

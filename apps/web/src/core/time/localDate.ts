@@ -15,9 +15,6 @@ export interface MonthParts {
   month: number;
 }
 
-const datePattern = /^(\d{4})-(\d{2})-(\d{2})$/;
-const monthPattern = /^(\d{4})-(\d{2})$/;
-
 export function isLeapYear(year: number): boolean {
   return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
 }
@@ -52,32 +49,63 @@ function validMonthParts(year: number, month: number): boolean {
   );
 }
 
+// Dates are read on every figure of a habit, thousands of times per build, so
+// they are scanned by character rather than matched against a pattern.
+const dash = 45;
+
+/** The `width` ASCII digits of `text` at `at` as a number, or -1. */
+function digitsAt(text: string, at: number, width: number): number {
+  let value = 0;
+  for (let index = at; index < at + width; index += 1) {
+    const digit = text.charCodeAt(index) - 48;
+    if (!(digit >= 0 && digit <= 9)) return -1;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+/** YYYY-MM-DD naming a real day, as its parts, or null. */
+function scanLocalDate(text: string): DateParts | null {
+  if (typeof text !== "string" || text.length !== 10) return null;
+  if (text.charCodeAt(4) !== dash || text.charCodeAt(7) !== dash) return null;
+  const year = digitsAt(text, 0, 4);
+  const month = digitsAt(text, 5, 2);
+  const day = digitsAt(text, 8, 2);
+  return validDateParts(year, month, day) ? { year, month, day } : null;
+}
+
+/** YYYY-MM naming a real month, as its parts, or null. */
+function scanMonthKey(text: string): MonthParts | null {
+  if (typeof text !== "string" || text.length !== 7 || text.charCodeAt(4) !== dash) return null;
+  const year = digitsAt(text, 0, 4);
+  const month = digitsAt(text, 5, 2);
+  return validMonthParts(year, month) ? { year, month } : null;
+}
+
 export function isValidLocalDate(text: string): boolean {
-  const match = datePattern.exec(text);
-  return match !== null && validDateParts(Number(match[1]), Number(match[2]), Number(match[3]));
+  return scanLocalDate(text) !== null;
 }
 
 export function isValidMonthKey(text: string): boolean {
-  const match = monthPattern.exec(text);
-  return match !== null && validMonthParts(Number(match[1]), Number(match[2]));
+  return scanMonthKey(text) !== null;
 }
 
 export function parseLocalDate(text: string): DateParts {
-  const match = datePattern.exec(text);
-  const parts = match && { year: Number(match[1]), month: Number(match[2]), day: Number(match[3]) };
-  if (!parts || !validDateParts(parts.year, parts.month, parts.day)) {
-    throw new RangeError(`Invalid local date: ${text}`);
-  }
+  const parts = scanLocalDate(text);
+  if (!parts) throw new RangeError(`Invalid local date: ${text}`);
   return parts;
 }
 
 export function parseMonthKey(text: string): MonthParts {
-  const match = monthPattern.exec(text);
-  const parts = match && { year: Number(match[1]), month: Number(match[2]) };
-  if (!parts || !validMonthParts(parts.year, parts.month)) {
-    throw new RangeError(`Invalid month key: ${text}`);
-  }
+  const parts = scanMonthKey(text);
+  if (!parts) throw new RangeError(`Invalid month key: ${text}`);
   return parts;
+}
+
+/** The day number of a YYYY-MM-DD date, or NaN when it names no day. */
+export function dayNumberOrNaN(text: string): number {
+  const parts = scanLocalDate(text);
+  return parts ? daysFromCivil(parts.year, parts.month, parts.day) : NaN;
 }
 
 function pad(value: number, width: number): string {
