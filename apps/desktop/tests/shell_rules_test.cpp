@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "app/close_choice.hpp"
+#include "app/rendering.hpp"
 #include "app/startup_args.hpp"
 #include "app/window_state.hpp"
 #include "bridge/command_bridge.hpp"
@@ -162,6 +163,26 @@ TEST(Opener, OpensOnlyWebMailAndTelephoneAddresses) {
   for (const auto* url : {"file:///etc/passwd", "javascript:alert(1)", "app://quillmoor/",
                           "quillmoor://open", "ftp://example.org", "https://", "notaurl"}) {
     EXPECT_FALSE(may_open_externally(QString::fromLatin1(url))) << url;
+  }
+}
+
+TEST(PageRendering, TellsEmulatedGraphicsFromRealOnes) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  for (const auto& c : std::initializer_list<Case>{
+           {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+           {"softpipe", true},
+           {"Google SwiftShader", true},
+           {"Software Rasterizer", true},
+           {"GDI Generic", true},
+           {"Microsoft Basic Render Driver", true},
+           {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+           {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+           {"NVIDIA GeForce GTX 1650/PCIe/SSE2", false},
+       }) {
+    EXPECT_EQ(is_software_renderer(QString::fromLatin1(c.renderer)), c.software) << c.renderer;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "app/rendering.hpp"
 #include "app/shell_app.hpp"
 #include "app/single_instance.hpp"
 #include "assets/asset_store.hpp"
@@ -38,6 +39,7 @@ int run(int argc, char** argv, std::optional<QString>& relaunch) {
     case qm::shell::SingleInstance::Role::first:
       break;
   }
+  qm::shell::choose_page_rendering();
   // 3. the glass frame, 6. the opener and navigation guard and 8. the page API
   // are applied per window as it is made, 7. window state by label, and
   // 4. start with the system is asked by the page (ShellApp).

@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 
 #include "app/app_identity.hpp"
@@ -15,6 +17,7 @@
 #include "assets/asset_scheme_handler.hpp"
 #include "assets/content_policy.hpp"
 #include "bridge/page_host.hpp"
+#include "files/downloads.hpp"
 #include "platform/platform.hpp"
 #include "scheme/scheme_routing.hpp"
 #include "shell_config.hpp"
@@ -35,6 +38,20 @@ bool in_list(const QString& label, const auto& list) {
 }
 
 }  // namespace
+
+bool tray_shown() {
+  return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void keep_running_closed(QWidget& main) {
+  // Hidden with no tray icon to bring it back, the program could not be
+  // reached any more: without a tray it only goes down to the task bar.
+  if (tray_shown()) {
+    main.hide();
+  } else {
+    main.showMinimized();
+  }
+}
 
 bool is_window_label(const QString& label) {
   return in_list(label, kWindowLabels);
@@ -85,6 +102,16 @@ ShellApp::ShellApp(const assets::AssetStore& store, ShellFolders folders, QStrin
   profile_->setCachePath(storage + QStringLiteral("/cache"));
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
   profile_->installUrlSchemeHandler(config::kAppScheme, scheme_handler_.get());
+  // The pages come from the asset store; the cache only holds service answers.
+  profile_->setHttpCacheMaximumSize(16 * 1024 * 1024);
+  // Chimes play when a timer ends, without a click first.
+  profile_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  downloads_ = std::make_unique<Downloads>(
+      *profile_, [this](QWebEnginePage* page, const QJsonObject& details) {
+        for (const auto& [label, w] : windows_) {
+          if (w->page() == page) w->host().deliver(QStringLiteral("quill://download"), details, {});
+        }
+      });
 
   updater_ = std::make_unique<Updater>(updates ? std::move(*updates) : default_update_settings(),
                                        [this](std::optional<QString> program) {
@@ -96,7 +123,15 @@ ShellApp::ShellApp(const assets::AssetStore& store, ShellFolders folders, QStrin
   commands_ = std::make_unique<CommandBridge>(
       *vault_, close_choice_,
       ShellActions{[this] {
-                     if (auto* main = window(QStringLiteral("main"))) main->hide();
+                     if (auto* main = window(QStringLiteral("main"))) keep_running_closed(*main);
+                   },
+                   [this] {
+                     QJsonObject state{{QStringLiteral("available"), tray_shown()}};
+                     if (tray_) {
+                       state.insert(QStringLiteral("open"), tray_->open_label());
+                       state.insert(QStringLiteral("quit"), tray_->quit_label());
+                     }
+                     return state;
                    },
                    [this] { quit(); },
                    [this](const QString& open, const QString& quit) {
@@ -128,7 +163,14 @@ void ShellApp::set_up(const QStringList& arguments) {
   // The tray comes first: a main window hidden to the tray must be reachable.
   tray_ = std::make_unique<Tray>(
       application_icon(), [this] { show_main_window(); }, [this] { quit(); });
-  if (window(QStringLiteral("main")) && !started_by_autostart(arguments)) show_main_window();
+  if (auto* main = window(QStringLiteral("main"))) {
+    if (!started_by_autostart(arguments)) {
+      show_main_window();
+    } else if (!tray_shown()) {
+      // Started quietly with no tray to reach it from: waiting in the task bar.
+      main->showMinimized();
+    }
+  }
   route_addresses(arguments.mid(1));
 }
 
@@ -230,7 +272,7 @@ void ShellApp::on_close_requested(ShellWindow& window, QCloseEvent& event) {
       return;
     case CloseAction::hide:
       event.ignore();
-      window.hide();
+      keep_running_closed(window);
       return;
     case CloseAction::ask:
       event.ignore();

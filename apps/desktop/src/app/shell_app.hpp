@@ -15,11 +15,13 @@
 #include "updater/updater.hpp"
 
 class QCloseEvent;
+class QWidget;
 class QWebEngineProfile;
 
 namespace qm::shell {
 
 class AssetSchemeHandler;
+class Downloads;
 class ShellWindow;
 class TokenVault;
 class Tray;
@@ -105,10 +107,15 @@ class ShellApp : public QObject {
   std::map<QString, std::unique_ptr<ShellWindow>> windows_;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<Updater> updater_;
+  std::unique_ptr<Downloads> downloads_;
   std::optional<QString> relaunch_;
 };
 
 bool is_window_label(const QString& label);
+// Whether the desktop shows tray icons now.
+bool tray_shown();
+// "Keep running when closed": hidden to the tray, or minimised where there is none.
+void keep_running_closed(QWidget& main);
 bool is_glass_label(const QString& label);
 
 }  // namespace qm::shell

@@ -2,16 +2,20 @@
 
 #include <QChildEvent>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "app/rendering.hpp"
 #include "app/shell_app.hpp"
 #include "bridge/page_host.hpp"
+#include "files/printing.hpp"
 #include "navigation/navigation_guard.hpp"
 #include "pagescript/page_scripts.hpp"
 
@@ -26,7 +30,8 @@ ShellWindow::ShellWindow(QString label, const WindowOptions& options, QWebEngine
   if (!options.decorated) flags |= Qt::FramelessWindowHint;
   if (options.always_on_top) flags |= Qt::WindowStaysOnTopHint;
   if (options.skip_taskbar) flags |= Qt::Tool;
-  if (!options.maximizable) {
+  if (!options.maximizable && options.decorated) {
+    // A title bar without the maximise button; a frameless window keeps no title bar at all.
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
              Qt::WindowMinimizeButtonHint;
   }
@@ -66,7 +71,7 @@ ShellWindow::ShellWindow(QString label, const WindowOptions& options, QWebEngine
   channel_ = std::make_unique<QWebChannel>();
   channel_->registerObject(QStringLiteral("quill"), host_.get());
   page->setWebChannel(channel_.get());
-  install_page_scripts(*page, label_);
+  install_page_scripts(*page, label_, pages_drawn_in_software());
   connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
       case QWebEngineLoadingInfo::LoadStartedStatus:
@@ -81,7 +86,19 @@ ShellWindow::ShellWindow(QString label, const WindowOptions& options, QWebEngine
         break;
     }
   });
-  connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { host_->document_gone(); });
+  connect(page, &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+            host_->document_gone();
+            if (status == QWebEnginePage::NormalTerminationStatus) return;
+            // A crashed or killed renderer leaves a blank window: load the page anew.
+            qWarning() << "window" << label_ << ": the page's renderer ended; reloading";
+            QTimer::singleShot(200, this, [this] {
+              if (auto* p = this->page()) p->triggerAction(QWebEnginePage::Reload);
+            });
+          });
+  handle_print_requests(*view_, *this, [this](const QJsonObject& details) {
+    host_->deliver(QStringLiteral("quill://print"), details, {});
+  });
 }
 
 ShellWindow::~ShellWindow() {

@@ -80,14 +80,23 @@ WindowOptions floating_options(const QJsonObject& o) {
 
 CommandOutcome monitors(WindowCall&) {
   QJsonArray list;
+  const auto* primary = QGuiApplication::primaryScreen();
   for (const auto* screen : QGuiApplication::screens()) {
     const auto g = screen->geometry();
-    list.append(QJsonObject{{QStringLiteral("name"), screen->name()},
-                            {QStringLiteral("x"), g.x()},
-                            {QStringLiteral("y"), g.y()},
-                            {QStringLiteral("width"), g.width()},
-                            {QStringLiteral("height"), g.height()},
-                            {QStringLiteral("scaleFactor"), screen->devicePixelRatio()}});
+    // The work area leaves out the panels and task bars.
+    const auto work = screen->availableGeometry();
+    list.append(QJsonObject{
+        {QStringLiteral("name"), screen->name()},
+        {QStringLiteral("x"), g.x()},
+        {QStringLiteral("y"), g.y()},
+        {QStringLiteral("width"), g.width()},
+        {QStringLiteral("height"), g.height()},
+        {QStringLiteral("scaleFactor"), screen->devicePixelRatio()},
+        {QStringLiteral("primary"), screen == primary},
+        {QStringLiteral("workArea"), QJsonObject{{QStringLiteral("x"), work.x()},
+                                                 {QStringLiteral("y"), work.y()},
+                                                 {QStringLiteral("width"), work.width()},
+                                                 {QStringLiteral("height"), work.height()}}}});
   }
   return CommandOutcome::resolved(list);
 }

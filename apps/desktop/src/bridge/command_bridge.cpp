@@ -33,6 +33,8 @@ const std::vector<CommandSpec>& command_table() {
       {"update_install", {}},
       {"tray_labels", {{"open", ArgumentType::text}, {"quit", ArgumentType::text}}},
       {"close_choice", {{"tray", ArgumentType::boolean}, {"now", ArgumentType::boolean}}},
+      {"tray_state", {}},
+      {"app_quit", {}},
   };
   return table;
 }
@@ -83,6 +85,9 @@ void CommandBridge::invoke(const QString& command, const QJsonValue& arguments,
       done(CommandOutcome::rejected(result.error));
     } else if (result.token) {
       done(CommandOutcome::resolved(*result.token));
+    } else if (result.memory_only) {
+      // Signed in for this run only; the page tells the person once.
+      done(CommandOutcome::resolved(QStringLiteral("memory")));
     } else {
       done(CommandOutcome::resolved());
     }
@@ -118,6 +123,11 @@ void CommandBridge::invoke(const QString& command, const QJsonValue& arguments,
                                args.value(QLatin1String("quit")).toString());
     }
     done(CommandOutcome::resolved());
+  } else if (command == QLatin1String("tray_state")) {
+    done(CommandOutcome::resolved(actions_.tray_state ? actions_.tray_state() : QJsonObject{}));
+  } else if (command == QLatin1String("app_quit")) {
+    done(CommandOutcome::resolved());
+    if (actions_.quit) actions_.quit();
   } else if (command == QLatin1String("close_choice")) {
     const bool tray = args.value(QLatin1String("tray")).toBool();
     close_choice_.set(tray);

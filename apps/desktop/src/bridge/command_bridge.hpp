@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
@@ -28,7 +29,10 @@ struct CommandOutcome {
 
 // What the commands ask of the rest of the shell.
 struct ShellActions {
+  // Hides the main window to the tray, or minimises it where no tray is shown.
   std::function<void()> hide_main_window;
+  // {available, open, quit}: whether a tray shows the icon, and its items' words.
+  std::function<QJsonObject()> tray_state;
   std::function<void()> quit;  // orderly exit with code 0
   std::function<void(const QString& open, const QString& quit)> set_tray_labels;
   std::function<std::optional<QString>()> local_data_dir;

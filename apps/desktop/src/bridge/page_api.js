@@ -7,6 +7,7 @@
   "use strict";
   if (window.__QUILLMOOR_SHELL__) return;
   const label = "@LABEL@";
+  const drawing = "@DRAWING@";
   const pending = new Map();
   const listeners = new Map();
   let nextId = 1;
@@ -86,6 +87,7 @@
 
   const api = Object.freeze({
     label: label,
+    drawing: drawing,
     invoke: function (command, args) {
       return call("invoke", [String(command), args === undefined ? {} : args]);
     },

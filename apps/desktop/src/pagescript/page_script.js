@@ -179,7 +179,10 @@
       "@keyframes qm-rise{from{opacity:0;transform:translateY(10px)}to{opacity:1;transform:none}}" +
       "@media (prefers-reduced-motion: reduce){#qm-splash *,#qm-splash *::after{animation:none!important}" +
       "#qm-splash .qm-mark{transition:none}" +
-      "#qm-splash.qm-leaving .qm-mark{transform:none;filter:none}}"
+      "#qm-splash.qm-leaving .qm-mark{transform:none;filter:none}}" +
+      // Never on paper: a page printed while the splash is up would be a
+      // picture of it, drawn slowly at the printer's resolution.
+      "@media print{#qm-splash{display:none!important}}"
     );
   }
 

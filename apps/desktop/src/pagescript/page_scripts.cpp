@@ -37,11 +37,13 @@ void add_page_script(QWebEnginePage& page, const QString& name, const QString& s
 
 }  // namespace
 
-void install_page_scripts(QWebEnginePage& page, const QString& label) {
+void install_page_scripts(QWebEnginePage& page, const QString& label, bool software_drawing) {
   add_page_script(page, QStringLiteral("qwebchannel"),
                   resource_text(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
   auto api = resource_text(QStringLiteral(":/quillmoor/page_api.js"));
   api.replace(QStringLiteral("@LABEL@"), label);
+  api.replace(QStringLiteral("@DRAWING@"),
+              software_drawing ? QStringLiteral("software") : QStringLiteral("hardware"));
   add_page_script(page, QStringLiteral("quillmoor-page-api"), api);
   auto shell_script = resource_text(QStringLiteral(":/quillmoor/page_script.js"));
   shell_script.replace(QStringLiteral("@LABEL@"), label);

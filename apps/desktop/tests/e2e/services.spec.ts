@@ -1,74 +1,22 @@
 import { expect, test, type Page } from "@playwright/test";
-import { execFileSync, spawn, type ChildProcess } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { freshHome, startAgain, startShell, type RunningShell } from "./shell";
+import { activeWindowName, startDesktop, until, windowsOf, xdotool } from "./xsession";
 
 // A window manager, so that minimise, show and focus are real, and a tray host
 // for the shell's icon. They live for this file only.
-let desktop: ChildProcess[] = [];
+let endDesktop: (() => void) | undefined;
 let shell: RunningShell | undefined;
 
-function xdotool(...args: string[]): string {
-  return execFileSync("xdotool", args, { encoding: "utf8" }).trim();
-}
-
-/** The visible windows whose class matches (every window with `all`). */
-function windowsOf(className: string, all = false): string[] {
-  try {
-    const visible = all ? [] : ["--onlyvisible"];
-    return xdotool("search", ...visible, "--classname", className)
-      .split("\n")
-      .filter(Boolean);
-  } catch {
-    return [];
-  }
-}
-
-/**
- * Polls until the probe holds. Gives up after `limitMs` with what it waited
- * for, so a stuck step names itself instead of running into the test's limit.
- */
-async function until<T>(
-  what: string,
-  probe: () => T | undefined | false | Promise<T | undefined | false>,
-  limitMs = 20_000,
-): Promise<T> {
-  const deadline = Date.now() + limitMs;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`gave up waiting: ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-
 test.beforeAll(async () => {
-  desktop.push(spawn("openbox", ["--sm-disable"], { stdio: "ignore" }));
-  // A window mapped before the manager runs is never put in front, so the
-  // shell starts only once the manager has set itself up.
-  await until("the window manager", () => windowsOf("openbox", true).length > 0);
-  // The tray at the top left corner: its first icon sits at about (12, 12).
-  desktop.push(
-    spawn(
-      "trayer",
-      ["--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "120"].concat([
-        "--height",
-        "24",
-        "--SetDockType",
-        "true",
-        "--expand",
-        "false",
-      ]),
-      { stdio: "ignore" },
-    ),
-  );
-  await until("the tray host", () => windowsOf("trayer", true).length > 0);
+  endDesktop = await startDesktop();
 });
 
 test.afterAll(() => {
-  for (const child of desktop) child.kill("SIGTERM");
-  desktop = [];
+  endDesktop?.();
+  endDesktop = undefined;
 });
 
 test.afterEach(async () => {
@@ -79,14 +27,6 @@ test.afterEach(async () => {
 
 async function appReady(page: Page): Promise<void> {
   await page.waitForFunction(() => "__QUILLMOOR__" in window);
-}
-
-function activeWindowName(): string {
-  try {
-    return xdotool("getactivewindow", "getwindowname");
-  } catch {
-    return "";
-  }
 }
 
 test("the tray's Open item restores the minimised main window, in the page's words", async () => {

@@ -5,12 +5,18 @@ import { createServer, type Socket } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { freshHome, startAgain, startShell, type RunningShell } from "./shell";
+import { startTray } from "./xsession";
 
 let shell: RunningShell | undefined;
+
+// A tray host, for the tests about hiding to the tray.
+let endTray: (() => void) | undefined;
 
 test.afterEach(async () => {
   await shell?.stop();
   shell = undefined;
+  endTray?.();
+  endTray = undefined;
 });
 
 /** Calls a shell command in the page; resolves with the value or the rejection's text. */
@@ -204,7 +210,8 @@ test("every command answers, and the vault keeps a token in the keyring", async 
   expect(handedOver).toEqual([true, true, true, false]);
 });
 
-test("started by the system, the main window stays hidden", async () => {
+test("started by the system, the main window stays hidden in the tray", async () => {
+  endTray = await startTray();
   shell = await startShell(freshHome(), ["--autostart"]);
   const page = await shell.page("main");
   await page.waitForFunction(() => "__QUILLMOOR__" in window);
@@ -252,6 +259,8 @@ test("a listener planted in the shared temporary folder never hears a start", as
 });
 
 test("closing the main window asks the page while the choice is unset, and quits once chosen", async () => {
+  // Hiding to the tray needs a tray; without one the window only minimises.
+  endTray = await startTray();
   const home = freshHome();
   shell = await startShell(home);
   const page = await shell.page("main");

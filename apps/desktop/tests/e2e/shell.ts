@@ -113,6 +113,7 @@ interface ShellEvent {
 
 interface PageApi {
   label: string;
+  drawing: string;
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (message: ShellEvent) => void): Promise<() => void>;
   emit(event: string, payload?: unknown): Promise<unknown>;
