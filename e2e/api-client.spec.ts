@@ -7,28 +7,13 @@ import type { ApiAuth } from "../apps/web/src/core/api/client";
 import { createCookieJar } from "../apps/web/src/core/api/cookieJar.testing";
 import { isApiError } from "../apps/web/src/core/api/errors";
 import type { ApiError } from "../apps/web/src/core/api/errors";
+import { password, registration } from "./support/account";
+import { uniqueEmail } from "./support/mail";
 
 const baseUrl = "http://127.0.0.1:8797";
-const password = "a calm and long password";
 
 interface Me {
   data: { email: string; timezone: string; locale: string };
-}
-
-function uniqueEmail(label: string): string {
-  return `${label}-${Date.now()}-${Math.random().toString(36).slice(2, 8)}@example.test`;
-}
-
-function registration(email: string) {
-  return {
-    name: "Ada",
-    email,
-    password,
-    password_confirmation: password,
-    locale: "en",
-    timezone: "Europe/Berlin",
-    accept_terms: true,
-  };
 }
 
 function cookieClient() {

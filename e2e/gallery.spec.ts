@@ -1,8 +1,7 @@
-import { createRequire } from "node:module";
 import { expect, test, type Page } from "@playwright/test";
+import { seriousViolations } from "./support/axe";
 
 const worlds = ["mauve", "forest", "amber", "pearl", "quill"] as const;
-const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
 // Entrances fade in; contrast and screenshots are judged once they have settled.
 async function settled(page: Page) {
@@ -41,22 +40,7 @@ test.describe("component gallery", () => {
       await page.goto(`/gallery.html?world=${world}`);
       await expect(page.getByRole("heading", { name: "Buttons" })).toBeVisible();
       await settled(page);
-      await page.addScriptTag({ path: axePath });
-      const violations = await page.evaluate(async () => {
-        const axe = (
-          window as unknown as { axe: { run: () => Promise<{ violations: AxeViolation[] }> } }
-        ).axe;
-        interface AxeViolation {
-          id: string;
-          impact: string | null;
-          nodes: Array<{ target: string[] }>;
-        }
-        const result = await axe.run();
-        return result.violations
-          .filter((v) => v.impact === "serious" || v.impact === "critical")
-          .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-      });
-      expect(violations).toEqual([]);
+      expect(await seriousViolations(page)).toEqual([]);
     });
   }
 

@@ -1,31 +1,11 @@
 // A person's way in and out of the browser edition, against the real service
 // and its mail sink.
 import { expect, test, type Page } from "@playwright/test";
+import { register, signIn, signOut } from "./support/account";
 import { linkFromMail, uniqueEmail } from "./support/mail";
 
-const password = "a calm and long password";
-
-async function register(page: Page, email: string, name = "Ada") {
-  await page.goto("/register");
-  await page.getByLabel("Name").fill(name);
-  await page.getByLabel("Email").fill(email);
-  await page.getByLabel("Password", { exact: true }).fill(password);
-  await page.getByLabel("Repeat password").fill(password);
-  await page.getByText("I agree to the terms of use and the privacy policy.").click();
-  await page.getByRole("button", { name: "Create account" }).click();
-  await expect(page).toHaveURL(/\/verify-email$/);
-  await expect(page.getByRole("heading", { name: "Check Your Inbox" })).toBeVisible();
-}
-
-async function signIn(page: Page, email: string, secret = password) {
-  await page.getByLabel("Email").fill(email);
-  await page.getByLabel("Password", { exact: true }).fill(secret);
-  await page.getByRole("button", { name: "Sign in" }).click();
-}
-
-async function signOut(page: Page) {
-  await page.getByRole("button", { name: "Profile menu" }).click();
-  await page.getByRole("menuitem", { name: "Log out" }).click();
+async function signOutToLogin(page: Page) {
+  await signOut(page);
   await expect(page).toHaveURL(/\/login\?reason=signed-out$/);
   await expect(page.getByText("You have been signed out.")).toBeVisible();
 }
@@ -35,6 +15,7 @@ test("register, confirm from the mail, sign out and back in to where the person 
 }) => {
   const email = uniqueEmail("journey");
   await register(page, email);
+  await expect(page.getByRole("heading", { name: "Check Your Inbox" })).toBeVisible();
 
   await page.goto(await linkFromMail(email, "/auth/email/verify"));
   await expect(page).toHaveURL(/\/verify-email\?status=verified$/);
@@ -60,7 +41,7 @@ test("register, confirm from the mail, sign out and back in to where the person 
   await page.goBack();
   await expect(page).toHaveURL(/\/$/);
 
-  await signOut(page);
+  await signOutToLogin(page);
   await page.screenshot({ path: "build/screens/sign-in.png" });
 
   await page.goto("/login?redirect=%2Fsettings%2Fprivacy%3Fexport%3Dnothing%23top");
@@ -112,7 +93,7 @@ test("forgot password keeps unknown addresses secret and the mailed link sets a 
   const email = uniqueEmail("reset");
   await register(page, email);
   await page.goto("/");
-  await signOut(page);
+  await signOutToLogin(page);
 
   await page.goto("/forgot-password");
   await page.getByLabel("Email").fill(email);
@@ -136,13 +117,13 @@ test("forgot password keeps unknown addresses secret and the mailed link sets a 
     page.getByText("Your password has been changed. Sign in with your new password."),
   ).toBeVisible();
 
-  await signIn(page, email, password);
+  await signIn(page, email);
   await expect(page.getByRole("alert")).toBeVisible();
-  await signIn(page, email, fresh);
+  await signIn(page, email, { secret: fresh });
   await expect(page.locator(".qm-top-bar__heading")).toHaveText("Dashboard");
 
   // The same link a second time is spent.
-  await signOut(page);
+  await signOutToLogin(page);
   await page.goto(link);
   await page.getByLabel("New password").fill(fresh);
   await page.getByLabel("Repeat password").fill(fresh);
@@ -164,8 +145,15 @@ test("a session that ends elsewhere sends the person to sign in and back", async
   await firstPull;
 
   await context.clearCookies();
-  await page.getByRole("button", { name: "Your world" }).click();
-  await page.getByRole("button", { name: "Use Forest", exact: true }).click();
+  // Usually the person's change is the first request to meet the ended
+  // session; under load a later look at the feed can come first. Either way
+  // the person lands on the sign-in page with the way back.
+  try {
+    await page.getByRole("button", { name: "Your world" }).click({ timeout: 10_000 });
+    await page.getByRole("button", { name: "Use Forest", exact: true }).click({ timeout: 10_000 });
+  } catch {
+    // The page met the ended session first and has already left.
+  }
   await expect(page).toHaveURL(/\/login\?redirect=%2Fsettings%2Fappearance$/);
   await signIn(page, email);
   await expect(page).toHaveURL(/\/settings\/appearance$/);
@@ -187,8 +175,7 @@ test("offline, sign-in waits for the connection and the shell says what it shows
   await page.getByRole("button", { name: "Your world" }).click();
   await page.getByRole("button", { name: "Use Amber", exact: true }).click();
   await page.keyboard.press("Escape");
-  await page.getByRole("button", { name: "Profile menu" }).click();
-  await page.getByRole("menuitem", { name: "Log out" }).click();
+  await signOut(page);
   const dialog = page.getByRole("dialog", { name: "Log out now?" });
   await expect(
     dialog.getByText(
@@ -202,7 +189,7 @@ test("offline, sign-in waits for the connection and the shell says what it shows
   await expect(page.getByText(/You are offline/)).toHaveCount(0);
   await expect(page.locator("html")).toHaveAttribute("data-theme", "amber");
 
-  await signOut(page);
+  await signOutToLogin(page);
   await context.setOffline(true);
   await expect(
     page.getByText(

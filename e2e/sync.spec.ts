@@ -3,7 +3,9 @@
 // the app never drain at the same time, and one page learns another's change.
 import { expect, test } from "@playwright/test";
 import type { Page } from "@playwright/test";
+import { password, registration } from "./support/account";
 import { buildPageHarness, registerThroughHarness } from "./support/harness";
+import { uniqueEmail } from "./support/mail";
 import type { ApiClient } from "../apps/web/src/core/api/client";
 import type { SubmitMutation } from "../apps/web/src/core/outbox/submit";
 import type { OutboxSnapshot } from "../apps/web/src/core/outbox/types";
@@ -209,23 +211,14 @@ test("one account's waiting changes never reach the next account, and go out whe
   page,
   context,
 }) => {
-  const password = "a calm and long password";
-  const adaEmail = `ada-${Date.now()}@example.test`;
-  const beaEmail = `bea-${Date.now()}@example.test`;
+  const adaEmail = uniqueEmail("ada");
+  const beaEmail = uniqueEmail("bea");
   const registerAs = (email: string) =>
     page.evaluate(
-      async ({ address, secret }) => {
-        await window.qmSync.register({
-          name: "Someone",
-          email: address,
-          password: secret,
-          password_confirmation: secret,
-          locale: "en",
-          timezone: "Europe/Berlin",
-          accept_terms: true,
-        });
+      async (body) => {
+        await window.qmSync.register(body);
       },
-      { address: email, secret: password },
+      registration(email, "Someone"),
     );
 
   await openPage(page);
@@ -233,19 +226,14 @@ test("one account's waiting changes never reach the next account, and go out whe
   await start(page);
   await expect.poll(async () => (await snapshot(page)).ready).toBe(true);
 
-  // Ada writes offline; when the network returns her session has ended.
+  // Ada writes offline; when the network returns her session has ended. It
+  // ends for real, not only for the outbox's requests: the app's own page
+  // code shares this outbox and would otherwise deliver with her session.
   await context.setOffline(true);
   await queueTodos(page, ["Ada's secret errand"]);
-  await page.route("**/api/v1/sync/mutations", (route) =>
-    route.fulfill({
-      status: 401,
-      contentType: "application/problem+json",
-      body: JSON.stringify({ status: 401, code: "unauthenticated", title: "Unauthenticated" }),
-    }),
-  );
+  await context.clearCookies();
   await context.setOffline(false);
   await expect.poll(async () => (await snapshot(page)).authRequired).toBe(true);
-  await page.unroute("**/api/v1/sync/mutations");
 
   // Bea signs in on the same device: Ada's change waits for Ada.
   await registerAs(beaEmail);

@@ -1,12 +1,10 @@
 // The to-do list in real pages against the real service: a person adds,
 // dates, edits, ticks and deletes to-dos, keeps working offline, and a second
 // page of the program follows every change.
-import { createRequire } from "node:module";
 import { expect, test, type BrowserContext, type Page } from "@playwright/test";
-import { linkFromMail, uniqueEmail } from "./support/mail";
-
-const password = "a calm and long password";
-const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
+import { german, registerConfirmed, signIn } from "./support/account";
+import { seriousViolations } from "./support/axe";
+import { uniqueEmail } from "./support/mail";
 
 interface Todo {
   title: string;
@@ -15,40 +13,9 @@ interface Todo {
   completed_at: string | null;
 }
 
-const english = {
-  email: "Email",
-  password: "Password",
-  repeat: "Repeat password",
-  terms: "I agree to the terms of use and the privacy policy.",
-  create: "Create account",
-};
-
-const german = {
-  email: "E-Mail",
-  password: "Passwort",
-  repeat: "Passwort wiederholen",
-  terms: "Ich stimme den Nutzungsbedingungen und der Datenschutzerklärung zu.",
-  create: "Konto erstellen",
-};
-
-async function register(page: Page, email: string, words = english) {
-  await page.goto("/register");
-  await page.getByLabel("Name").fill("Ada");
-  await page.getByLabel(words.email).fill(email);
-  await page.getByLabel(words.password, { exact: true }).fill(password);
-  await page.getByLabel(words.repeat).fill(password);
-  await page.getByText(words.terms).click();
-  await page.getByRole("button", { name: words.create }).click();
-  await expect(page).toHaveURL(/\/verify-email$/);
-  await page.goto(await linkFromMail(email, "/auth/email/verify"));
-  await expect(page).toHaveURL(/\/verify-email\?status=verified$/);
-}
-
-async function signIn(page: Page, email: string) {
+async function signInToTodos(page: Page, email: string) {
   await page.goto("/login");
-  await page.getByLabel("Email").fill(email);
-  await page.getByLabel("Password", { exact: true }).fill(password);
-  await page.getByRole("button", { name: "Sign in" }).click();
+  await signIn(page, email);
   await expect(page).toHaveURL(/127\.0\.0\.1:\d+\/$/);
   await page.goto("/tools/todo");
 }
@@ -71,24 +38,6 @@ function row(page: Page, title: string) {
   return page.locator(".qm-todo-row").filter({ hasText: title });
 }
 
-async function seriousViolations(page: Page): Promise<string[]> {
-  await page.addScriptTag({ path: axePath });
-  return page.evaluate(async () => {
-    interface AxeViolation {
-      id: string;
-      impact: string | null;
-      nodes: Array<{ target: string[] }>;
-    }
-    const axe = (
-      window as unknown as { axe: { run: () => Promise<{ violations: AxeViolation[] }> } }
-    ).axe;
-    const result = await axe.run();
-    return result.violations
-      .filter((v) => v.impact === "serious" || v.impact === "critical")
-      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-  });
-}
-
 function view(page: Page, name: string, navigation = "Views and lists") {
   return page.getByRole("navigation", { name: navigation }).getByRole("button", { name });
 }
@@ -98,7 +47,7 @@ test("add, date, edit, tick and delete online, offline, and in a second page", a
   context,
 }) => {
   const email = uniqueEmail("todo");
-  await register(page, email);
+  await registerConfirmed(page, email);
   await page.goto("/tools/todo");
   await expect(page.getByRole("heading", { name: /^Today · / })).toBeVisible();
   await expect(
@@ -202,7 +151,7 @@ test("a change the service refuses is reported at once, or by the outbox when qu
   browser,
 }) => {
   const email = uniqueEmail("todo-refused");
-  await register(page, email);
+  await registerConfirmed(page, email);
   await page.goto("/tools/todo");
   await add(page, "Gone soon");
 
@@ -219,7 +168,7 @@ test("a change the service refuses is reported at once, or by the outbox when qu
   // Another device deletes the to-do while this one edits it offline.
   const elsewhere = await browser.newContext({ baseURL: test.info().project.use.baseURL });
   const second = await elsewhere.newPage();
-  await signIn(second, email);
+  await signInToTodos(second, email);
   await context.setOffline(true);
   await row(second, "Gone soon").locator(".qm-todo-row__body").click();
   await second.getByRole("button", { name: "Delete" }).click();
@@ -228,7 +177,7 @@ test("a change the service refuses is reported at once, or by the outbox when qu
 
   await page.getByRole("button", { name: "Done: Gone soon" }).click();
   await context.setOffline(false);
-  await expect(page.getByText("Could not save: To-do List")).toBeVisible();
+  await expect(page.getByText("Could not save: To-do List", { exact: true })).toBeVisible();
   await expect(row(page, "Gone soon")).toHaveCount(0);
 });
 
@@ -236,7 +185,7 @@ test("the German page adds and ticks, and every view reads well to assistive tec
   page,
 }) => {
   await page.addInitScript(() => localStorage.setItem("qm.locale", "de"));
-  await register(page, uniqueEmail("todo-de"), german);
+  await registerConfirmed(page, uniqueEmail("todo-de"), { words: german });
   await page.goto("/tools/todo");
   await expect(page.getByRole("heading", { name: /^Heute · / })).toBeVisible();
   await expect(
@@ -270,7 +219,7 @@ test("the German page adds and ticks, and every view reads well to assistive tec
 });
 
 test("every view reads well in the mauve and the forest world", async ({ page }) => {
-  await register(page, uniqueEmail("todo-worlds"));
+  await registerConfirmed(page, uniqueEmail("todo-worlds"));
   await page.goto("/tools/todo");
   await expect(page.getByRole("heading", { name: /^Today · / })).toBeVisible();
   await add(page, "Water the plants");

@@ -3,22 +3,8 @@
 // account is written back into the emptied database, and the sign-out
 // warning counts the changes the other page left waiting.
 import { expect, test, type Page } from "@playwright/test";
-import { linkFromMail, uniqueEmail } from "./support/mail";
-
-const password = "a calm and long password";
-
-async function register(page: Page, email: string) {
-  await page.goto("/register");
-  await page.getByLabel("Name").fill("Ada");
-  await page.getByLabel("Email").fill(email);
-  await page.getByLabel("Password", { exact: true }).fill(password);
-  await page.getByLabel("Repeat password").fill(password);
-  await page.getByText("I agree to the terms of use and the privacy policy.").click();
-  await page.getByRole("button", { name: "Create account" }).click();
-  await expect(page).toHaveURL(/\/verify-email$/);
-  await page.goto(await linkFromMail(email, "/auth/email/verify"));
-  await expect(page).toHaveURL(/\/verify-email\?status=verified$/);
-}
+import { registerConfirmed, signOut } from "./support/account";
+import { uniqueEmail } from "./support/mail";
 
 async function openTodos(page: Page) {
   await page.goto("/tools/todo");
@@ -52,16 +38,11 @@ function storedCache(page: Page): Promise<string | null> {
   );
 }
 
-async function logOut(page: Page) {
-  await page.getByRole("button", { name: "Profile menu" }).click();
-  await page.getByRole("menuitem", { name: "Log out" }).click();
-}
-
 test("a sign-out in one page signs the other out, and nothing of the account is written back", async ({
   page,
   context,
 }) => {
-  await register(page, uniqueEmail("windows"));
+  await registerConfirmed(page, uniqueEmail("windows"));
   await openTodos(page);
   await addTodo(page, "Water the fern");
   const other = await context.newPage();
@@ -69,7 +50,7 @@ test("a sign-out in one page signs the other out, and nothing of the account is 
   await expect(other.getByText("Water the fern")).toBeVisible();
   await expect.poll(() => storedCache(page)).toContain("Water the fern");
 
-  await logOut(page);
+  await signOut(page);
   await expect(page).toHaveURL(/\/login\?reason=signed-out$/);
   await expect(other).toHaveURL(/\/login\?reason=signed-out$/);
   await expect(other.getByText("You have been signed out.")).toBeVisible();
@@ -86,19 +67,22 @@ test("the sign-out warning counts a change the other page left waiting, and an u
   page,
   context,
 }) => {
-  await register(page, uniqueEmail("warning"));
+  await registerConfirmed(page, uniqueEmail("warning"));
   await openTodos(page);
   const other = await context.newPage();
   await openTodos(other);
 
-  // The other page cannot reach the service: its change waits on the device.
+  // The other page cannot reach the service, and this page cannot write to
+  // it either (else it would deliver the other page's change): the change
+  // waits on the device.
   await other.route("**/api/v1/**", (route) => route.abort("internetdisconnected"));
+  await page.route("**/api/v1/sync/mutations", (route) => route.abort("internetdisconnected"));
   await addTodo(other, "Caught on the way");
   await expect(other.getByText("Caught on the way")).toBeVisible();
 
   // This page's sign-out does not reach the service either.
   await page.route("**/api/v1/auth/logout", (route) => route.abort("internetdisconnected"));
-  await logOut(page);
+  await signOut(page);
   const dialog = page.getByRole("dialog", { name: "Log out now?" });
   await expect(dialog).toContainText(
     "1 change has not reached Quillmoor yet. Logging out removes it from this device.",

@@ -5,9 +5,11 @@ import { spawn } from "node:child_process";
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export class BenchService {
-  constructor(binary, port, dataDir) {
+  // `args`: more arguments for the service (`--db URL`, say).
+  constructor(binary, port, dataDir, args = []) {
     this.binary = binary;
     this.dataDir = dataDir;
+    this.args = args;
     this.base = `http://127.0.0.1:${port}`;
     this.port = port;
   }
@@ -15,7 +17,15 @@ export class BenchService {
   async start() {
     this.process = spawn(
       this.binary,
-      ["--listen", `127.0.0.1:${this.port}`, "--data-dir", this.dataDir, "--log-level", "error"],
+      [
+        "--listen",
+        `127.0.0.1:${this.port}`,
+        "--data-dir",
+        this.dataDir,
+        "--log-level",
+        "error",
+        ...this.args,
+      ],
       { stdio: "ignore" },
     );
     for (let i = 0; i < 200; i++) {

@@ -4,6 +4,8 @@ import { resolve } from "node:path";
 import type { Page } from "@playwright/test";
 import { build } from "vite";
 import type { ApiClient } from "../../apps/web/src/core/api/client";
+import { registration } from "./account";
+import { uniqueEmail } from "./mail";
 
 const appRoot = resolve(import.meta.dirname, "../../apps/web");
 
@@ -39,21 +41,12 @@ export async function buildPageHarness(entry: string, name: string): Promise<str
 
 /** Registers a fresh account through the API client of the harness under `window[handle]`. */
 export function registerThroughHarness(page: Page, handle: string): Promise<void> {
-  const email = `${handle}-${Date.now()}-${Math.random().toString(36).slice(2, 8)}@example.test`;
   return page.evaluate(
-    async ({ handle: name, address }) => {
+    async ({ handle: name, body }) => {
       const harness = (window as unknown as Record<string, { api: ApiClient }>)[name];
       if (!harness) throw new Error(`no harness ${name} on the page`);
-      await harness.api.post("/auth/register", {
-        name: "Ada",
-        email: address,
-        password: "a calm and long password",
-        password_confirmation: "a calm and long password",
-        locale: "en",
-        timezone: "Europe/Berlin",
-        accept_terms: true,
-      });
+      await harness.api.post("/auth/register", body);
     },
-    { handle, address: email },
+    { handle, body: registration(uniqueEmail(handle)) },
   );
 }
