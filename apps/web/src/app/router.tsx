@@ -100,6 +100,27 @@ const settingsChild = (path: string, validateSearch?: (raw: RawSearch) => object
     component: comingSoon,
     ...(validateSearch ? { validateSearch } : {}),
   });
+const accountRoute = createRoute({
+  getParentRoute: () => settingsRoute,
+  path: "/account",
+  component: lazyRouteComponent(() => import("../account/AccountPage"), "AccountPage"),
+});
+const privacyRoute = createRoute({
+  getParentRoute: () => settingsRoute,
+  path: "/privacy",
+  validateSearch: privacySearch,
+  component: lazyRouteComponent(() => import("../account/PrivacyPage"), "PrivacyPage"),
+});
+const supportRoute = createRoute({
+  getParentRoute: () => appRoute,
+  path: "/support",
+  component: lazyRouteComponent(() => import("../account/SupportPage"), "SupportPage"),
+});
+const aboutRoute = createRoute({
+  getParentRoute: () => appRoute,
+  path: "/about",
+  component: lazyRouteComponent(() => import("../account/AboutPage"), "AboutPage"),
+});
 const appearanceRoute = createRoute({
   getParentRoute: () => settingsRoute,
   path: "/appearance",
@@ -216,15 +237,15 @@ const floatChild = (path: string, validateSearch?: (raw: RawSearch) => object) =
 const routeTree = rootRoute.addChildren([
   appRoute.addChildren([
     page("/"),
-    page("/about"),
-    page("/support"),
+    aboutRoute,
+    supportRoute,
     settingsRoute.addChildren([
       settingsIndexRoute,
-      settingsChild("/account"),
+      accountRoute,
       appearanceRoute,
       desktopSettingsRoute,
       settingsChild("/notifications"),
-      settingsChild("/privacy", privacySearch),
+      privacyRoute,
     ]),
     ...tools.flatMap((tool) => tool.routes.map((route) => toolRoute(() => appRoute, route))),
   ]),

@@ -15,3 +15,11 @@ export function writeKey(key: string, value: string): void {
     // Keeping the choice in memory for this page is all that is possible.
   }
 }
+
+export function removeKey(key: string): void {
+  try {
+    globalThis.localStorage.removeItem(key);
+  } catch {
+    // Nothing can be removed from storage that cannot be reached.
+  }
+}

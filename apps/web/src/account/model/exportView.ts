@@ -104,3 +104,25 @@ export function countdown(remainingMs: number): string {
 export function tickInterval(view: ExportView): number {
   return view.kind === "pending" || view.kind === "limited" ? 1_000 : 30_000;
 }
+
+export interface JobChoice {
+  id: string | null;
+  /** The id came from an e-mail link: a 404 then means the link names no export. */
+  fromLink: boolean;
+}
+
+/**
+ * Which job the page follows: one this page just requested, else the one the
+ * page's link names, else the newest the service reported, else the one this
+ * device remembers.
+ */
+export function jobToFollow(sources: {
+  requested: string | null;
+  link: string | undefined;
+  latest: string | null | undefined;
+  stored: string | null;
+}): JobChoice {
+  if (sources.requested) return { id: sources.requested, fromLink: false };
+  if (sources.link) return { id: sources.link, fromLink: true };
+  return { id: sources.latest ?? sources.stored, fromLink: false };
+}

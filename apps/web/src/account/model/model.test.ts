@@ -3,6 +3,7 @@ import { confirmsDeletion, deleteWords, litLetters, normalizeConfirmation } from
 import {
   countdown,
   exportView,
+  jobToFollow,
   limitAfterRefusal,
   limitRing,
   linkUsable,
@@ -10,6 +11,7 @@ import {
   type ExportFacts,
 } from "./exportView";
 import { sizeText } from "./size";
+import { supportMailLink } from "./support";
 import type { ExportJob } from "./types";
 import confirmationTable from "../../../../../testdata/delete-confirmation.json";
 
@@ -140,5 +142,30 @@ describe("deletion confirmation", () => {
 
   it("sends the composed, trimmed word", () => {
     expect(normalizeConfirmation(" LO\u0308SCHEN\u00a0")).toBe("LÖSCHEN");
+  });
+});
+
+describe("jobToFollow", () => {
+  const none = { requested: null, link: undefined, latest: undefined, stored: null };
+  it.each([
+    ["a fresh request wins", { requested: "r", link: "l", latest: "n", stored: "s" }, "r", false],
+    ["then the link", { ...none, link: "l", latest: "n", stored: "s" }, "l", true],
+    ["then the newest job", { ...none, latest: "n", stored: "s" }, "n", false],
+    ["then the remembered one", { ...none, latest: null, stored: "s" }, "s", false],
+    ["nothing at all", none, null, false],
+  ] as const)("%s", (_name, sources, id, fromLink) => {
+    expect(jobToFollow(sources)).toEqual({ id, fromLink });
+  });
+});
+
+describe("supportMailLink", () => {
+  it("leaves two empty lines above the details", () => {
+    const link = supportMailLink("help@example.test", "Quillmoor support", "App version: 1.0");
+    const url = new URL(link);
+    expect(url.pathname).toBe("help@example.test");
+    expect(url.searchParams.get("subject")).toBe("Quillmoor support");
+    expect(url.searchParams.get("body")).toBe("\n\n---\nApp version: 1.0");
+    // Spaces must stay spaces in mail programs, not plus signs.
+    expect(link).not.toContain("+");
   });
 });

@@ -1,18 +1,26 @@
 import { Field, FormAlert, Input, PasswordInput } from "@quillmoor/ui";
-import { useState, type InputHTMLAttributes } from "react";
+import { useState, type InputHTMLAttributes, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 import { describeError } from "../../core/api/describeError";
 import { mapFieldErrors } from "../../core/api/formErrors";
 import type { Problem, Problems } from "./validation";
 
-/** Field messages (local rules and the service's) plus the form's general error. */
-export function useFormErrors<F extends string>(fields: readonly F[]) {
+/**
+ * Field messages (local rules and the service's) plus the form's general
+ * error. `scope` is the form, where a page has several with the same field names.
+ */
+export function useFormErrors<F extends string>(
+  fields: readonly F[],
+  scope?: RefObject<HTMLElement | null>,
+) {
   const { t } = useTranslation("common");
   const [messages, setMessages] = useState<Partial<Record<F, string>>>({});
   const [general, setGeneral] = useState<string | null>(null);
   const fieldMap = Object.fromEntries(fields.map((field) => [field, field])) as Record<string, F>;
 
   const message = (problem: Problem) => t(`validation.${problem.key}`, problem.values);
+  const focus = (field: string) =>
+    (scope?.current ?? document).querySelector<HTMLElement>(`[name="${field}"]`)?.focus();
 
   return {
     messages,
@@ -22,15 +30,17 @@ export function useFormErrors<F extends string>(fields: readonly F[]) {
       setGeneral(null);
     },
     /** Shows the problems; tells whether there were any. */
-    showProblems(problems: Problems<F>): boolean {
+    showProblems(problems: Problems<F>, own: Partial<Record<F, string>> = {}): boolean {
       const next: Partial<Record<F, string>> = {};
-      for (const [field, problem] of Object.entries(problems) as [F, Problem][]) {
-        next[field] = message(problem);
+      for (const field of fields) {
+        const problem = problems[field];
+        const text = problem ? message(problem) : own[field];
+        if (text) next[field] = text;
       }
       setMessages(next);
       setGeneral(null);
       const first = Object.keys(next)[0];
-      if (first) document.querySelector<HTMLElement>(`[name="${first}"]`)?.focus();
+      if (first) focus(first);
       return first !== undefined;
     },
     /** Places service field errors on their fields, or shows the sentence for the error. */
@@ -40,7 +50,7 @@ export function useFormErrors<F extends string>(fields: readonly F[]) {
         setMessages(Object.fromEntries(mapped) as Partial<Record<F, string>>);
         setGeneral(null);
         const first = mapped[0]?.[0];
-        if (first) document.querySelector<HTMLElement>(`[name="${first}"]`)?.focus();
+        if (first) focus(first);
       } else {
         setMessages({});
         setGeneral(describeError(error));
@@ -97,6 +107,7 @@ export function EmailField(props: {
   value: string;
   onValue: (value: string) => void;
   error?: string;
+  label?: string;
 }) {
   const { t } = useTranslation("auth");
   return (
@@ -104,9 +115,9 @@ export function EmailField(props: {
       name="email"
       type="email"
       autoComplete="email"
-      label={t("fields.email")}
       maxLength={emailMaxLength}
       {...props}
+      label={props.label ?? t("fields.email")}
     />
   );
 }
@@ -138,6 +149,7 @@ export function PasswordRepeatField(props: {
   value: string;
   onValue: (value: string) => void;
   error?: string;
+  label?: string;
 }) {
   const { t } = useTranslation("auth");
   return (
@@ -145,9 +157,9 @@ export function PasswordRepeatField(props: {
       name="password_confirmation"
       secret
       autoComplete="new-password"
-      label={t("fields.passwordConfirmation")}
       maxLength={passwordMaxLength}
       {...props}
+      label={props.label ?? t("fields.passwordConfirmation")}
     />
   );
 }

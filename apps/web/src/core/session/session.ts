@@ -135,6 +135,7 @@ export async function signIn(form: SignInForm): Promise<void> {
 
 /** Fetches the account anew and lets its waiting changes go out, here and in the other windows. */
 export async function afterSignIn(queryClient: QueryClient): Promise<Me | null> {
+  accountGone = false;
   await sessionStarted();
   const account = await queryClient.fetchQuery({ ...accountQueryOptions, staleTime: 0 });
   await outbox.resumeAfterAuth().catch(() => undefined);
@@ -193,6 +194,23 @@ export async function signOut(queryClient: QueryClient): Promise<void> {
   await clearLocalSession(queryClient);
 }
 
+// Set once the service has deleted the account: the page is on its way to the
+// farewell, and the refusals its last calls meet must not send it to sign in.
+let accountGone = false;
+
+/**
+ * The account no longer exists: forgets it on this device and tells the other
+ * windows. Until then a 401 does not lead this page to the sign-in page.
+ */
+export async function leaveDeletedAccount(
+  queryClient: QueryClient,
+  beforeClearing: () => Promise<void> = async () => undefined,
+): Promise<void> {
+  accountGone = true;
+  await beforeClearing();
+  await clearLocalSession(queryClient);
+}
+
 export async function signOutEverywhere(queryClient: QueryClient): Promise<void> {
   await api.post("/auth/logout-everywhere");
   await clearLocalSession(queryClient);
@@ -216,6 +234,7 @@ export function listenForSignOut(
   goToLogin: (redirect: string | undefined) => void,
 ): () => void {
   return addUnauthenticatedListener(() => {
+    if (accountGone) return;
     const hadAccount = Boolean(queryClient.getQueryData(accountQueryKey));
     queryClient.setQueryData(accountQueryKey, null);
     if (!hadAccount) return;
