@@ -37,6 +37,7 @@ function ProfileSection() {
   const { t: common } = useTranslation("common");
   const me = useMe();
   const save = useProfileChange();
+  const offline = useOffline();
   const form = useRef<HTMLFormElement>(null);
   const errors = useFormErrors(["name", "locale", "timezone"] as const, form);
   const [name, setName] = useState(me.name ?? "");
@@ -66,7 +67,8 @@ function ProfileSection() {
     void run(async () => {
       try {
         await save({ name: name.trim() === "" ? null : name.trim(), locale, timezone });
-        setSaved(true);
+        // Offline the change waits in the queue; the header says so.
+        setSaved(!offline);
       } catch (error) {
         errors.showFailure(error);
       }

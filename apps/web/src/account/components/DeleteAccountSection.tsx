@@ -1,6 +1,7 @@
 import { Button, Dialog, FormAlert, SettingsSection, prefersReducedMotion } from "@quillmoor/ui";
 import { useQueryClient } from "@tanstack/react-query";
 import { useNavigate } from "@tanstack/react-router";
+import { Mail } from "lucide-react";
 import { useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { GeneralError, TextField, useFormErrors } from "../../app/auth/formKit";
@@ -237,10 +238,12 @@ export function DeleteAccountSection(props: { exportKind: ExportView["kind"] }) 
             {(t("privacy.delete.loseItems", { returnObjects: true }) as string[]).map((item) => (
               <li key={item}>{item}</li>
             ))}
-            <li>{t("privacy.delete.mail")}</li>
           </ul>
         </div>
       </div>
+      <p className="qm-delete__mail">
+        <Mail size={16} aria-hidden="true" /> {t("privacy.delete.mail")}
+      </p>
       <p className="qm-delete__keep">
         {t("privacy.delete.keepCopy")}{" "}
         <a href="#export" onClick={(event) => (event.preventDefault(), goToExport())}>
