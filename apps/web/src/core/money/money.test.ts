@@ -3,6 +3,7 @@ import table from "../../../../../testdata/finance-money.json";
 import {
   ceilRatio,
   compareNames,
+  floorRatio,
   currencyOf,
   formatAmountInput,
   formatMoney,
@@ -40,12 +41,18 @@ describe("money", () => {
     expect(currencyOf("CHF")).toBe("CHF");
   });
 
-  it.each(table.roundRatio)("rounds $n / $d to $result", (c) => {
-    expect(Object.is(roundRatio(c.n, c.d), c.result)).toBe(true);
+  // Scaled cases form products beyond 2^53 that must still come out exact.
+  it.each(table.roundRatio)("rounds $n × $scale / $d to $result", (c) => {
+    const scale = "scale" in c ? c.scale : 1;
+    expect(Object.is(roundRatio(c.n, c.d, scale), c.result)).toBe(true);
   });
 
-  it.each(table.ceilRatio)("rounds $n / $d up to $result", (c) => {
-    expect(ceilRatio(c.n, c.d)).toBe(c.result);
+  it.each(table.ceilRatio)("rounds $n × $scale / $d up to $result", (c) => {
+    expect(ceilRatio(c.n, c.d, "scale" in c ? c.scale : 1)).toBe(c.result);
+  });
+
+  it.each(table.floorRatio)("rounds $n × $scale / $d down to $result", (c) => {
+    expect(floorRatio(c.n, c.d, c.scale)).toBe(c.result);
   });
 
   it("refuses ratios of numbers that are not safe integers, and a zero denominator", () => {
@@ -54,6 +61,8 @@ describe("money", () => {
     expect(() => roundRatio(1, 0)).toThrow("denominator must not be 0");
     expect(() => ceilRatio(-1, 2)).toThrow("ceilRatio expects numerator ≥ 0 and denominator > 0");
     expect(() => ceilRatio(1, 0)).toThrow("ceilRatio expects");
+    expect(() => floorRatio(-1, 2)).toThrow("floorRatio expects");
+    expect(() => roundRatio(1, 2, 0.5)).toThrow("scale must be a safe integer, got 0.5");
   });
 
   it("shows zero without a sign, also a negative zero", () => {

@@ -130,10 +130,12 @@ function safeInteger(name: string, value: number): bigint {
   return BigInt(value);
 }
 
-// n / d rounded half away from zero, exactly: a numerator near 2^53 divided
-// in floating point lands on the wrong integer. Never answers −0.
-export function roundRatio(numerator: number, denominator: number): number {
-  const n = safeInteger("numerator", numerator);
+// n × scale / d rounded half away from zero, exactly. The product is formed
+// here in big integers: a percent of a month's spending (spent × 100) may pass
+// 2^53 while both factors are safe, and floating point would land on the wrong
+// integer. Never answers −0.
+export function roundRatio(numerator: number, denominator: number, scale = 1): number {
+  const n = safeInteger("numerator", numerator) * safeInteger("scale", scale);
   const d = safeInteger("denominator", denominator);
   if (d === 0n) throw new Error("denominator must not be 0");
   const a = n < 0n ? -n : n;
@@ -142,14 +144,24 @@ export function roundRatio(numerator: number, denominator: number): number {
   return q === 0n ? 0 : Number(n < 0n !== d < 0n ? -q : q);
 }
 
-// n / d rounded up, for n ≥ 0 and d > 0.
-export function ceilRatio(numerator: number, denominator: number): number {
-  const n = safeInteger("numerator", numerator);
+// n × scale / d rounded up, for n ≥ 0, scale ≥ 0 and d > 0.
+export function ceilRatio(numerator: number, denominator: number, scale = 1): number {
+  const n = safeInteger("numerator", numerator) * safeInteger("scale", scale);
   const d = safeInteger("denominator", denominator);
   if (n < 0n || d <= 0n) {
     throw new Error("ceilRatio expects numerator ≥ 0 and denominator > 0");
   }
   return Number((n + d - 1n) / d);
+}
+
+// n × scale / d rounded down, for n ≥ 0, scale ≥ 0 and d > 0.
+export function floorRatio(numerator: number, denominator: number, scale = 1): number {
+  const n = safeInteger("numerator", numerator) * safeInteger("scale", scale);
+  const d = safeInteger("denominator", denominator);
+  if (n < 0n || d <= 0n) {
+    throw new Error("floorRatio expects numerator ≥ 0 and denominator > 0");
+  }
+  return Number(n / d);
 }
 
 // Orders names ignoring letter case; names equal but for case order by code
