@@ -7,8 +7,23 @@ import { toasts } from "../../app/toasts";
 import { describeError } from "../../core/api/describeError";
 import { newId } from "../../core/outbox/newId";
 import { submitMutation } from "../../core/sync/sync";
-import type { CategoryBody, RuleBody, SettingsBody, TransactionBody } from "./model/changes";
-import type { CategoryRecord, RuleRecord, TransactionRecord } from "./model/types";
+import type {
+  CategoryBody,
+  ChargeBody,
+  DebtBody,
+  GoalBody,
+  RuleBody,
+  SettingsBody,
+  TransactionBody,
+} from "./model/changes";
+import type {
+  CategoryRecord,
+  ChargeRecord,
+  DebtRecord,
+  GoalRecord,
+  RuleRecord,
+  TransactionRecord,
+} from "./model/types";
 import { financeFailureText } from "./failure";
 import type { PendingIds } from "./pendingIds";
 import { createFinanceWrites, ruleBody, type FinanceOutcome } from "./writes";
@@ -38,7 +53,44 @@ export interface FinanceActions {
   ) => Promise<FinanceOutcome>;
   deleteRule: (row: RuleRecord) => Promise<FinanceOutcome>;
   saveSettings: (body: SettingsBody) => Promise<FinanceOutcome>;
+  /**
+   * A budget for following months (a version, taking away the month's
+   * exception in the same write) or for one month only (an exception).
+   */
+  saveBudget: (budget: BudgetSave) => Promise<FinanceOutcome>;
+  deleteBudget: (
+    scope: "version" | "override",
+    id: string,
+    category: string,
+    month: string,
+  ) => Promise<FinanceOutcome>;
+  saveGoal: (id: string, body: GoalBody, isNew: boolean) => Promise<FinanceOutcome>;
+  deleteGoal: (row: GoalRecord) => Promise<FinanceOutcome>;
+  saveDebt: (id: string, body: DebtBody, isNew: boolean) => Promise<FinanceOutcome>;
+  deleteDebt: (row: DebtRecord) => Promise<FinanceOutcome>;
+  saveCharge: (
+    debt: DebtRecord,
+    id: string,
+    body: ChargeBody,
+    amountText: string,
+  ) => Promise<FinanceOutcome>;
+  deleteCharge: (debt: DebtRecord, charge: ChargeRecord) => Promise<FinanceOutcome>;
   newId: () => string;
+}
+
+export interface BudgetSave {
+  scope: "version" | "override";
+  id: string;
+  categoryId: string;
+  /** YYYY-MM. */
+  month: string;
+  amountCents: number;
+  /** The month's exception, removed with a version. */
+  overrideId: string | null;
+  /** Names for the label and the notice. */
+  category: string;
+  monthLabel: string;
+  amountText: string;
 }
 
 export function useFinanceActions(pending: PendingIds, today: string): FinanceActions {
@@ -80,6 +132,11 @@ export function useFinanceActions(pending: PendingIds, today: string): FinanceAc
     const bookingLabel = (description: string) => t("labels.booking", { description });
     const categoryLabel = (name: string) => t("labels.category", { name });
     const ruleLabel = (name: string) => t("labels.rule", { name });
+    const budgetLabel = (category: string, month: string) =>
+      t("labels.budget", { category, month });
+    const goalLabel = (name: string) => t("labels.goal", { name });
+    const debtLabel = (name: string) => t("labels.debt", { name });
+    const chargeLabel = (name: string) => t("labels.charge", { name });
 
     const actions: FinanceActions = {
       newId,
@@ -152,6 +209,57 @@ export function useFinanceActions(pending: PendingIds, today: string): FinanceAc
       async saveSettings(body) {
         const outcome = await writes.saveFinanceSettings(body, t("labels.settings"));
         return success(t("settings.saved"), outcome);
+      },
+      async saveBudget(budget) {
+        const label = budgetLabel(budget.category, budget.monthLabel);
+        const month = `${budget.month}-01`;
+        const outcome =
+          budget.scope === "version"
+            ? await writes.saveBudgetVersion(
+                budget.id,
+                {
+                  category_id: budget.categoryId,
+                  effective_month: month,
+                  amount_cents: budget.amountCents,
+                },
+                budget.overrideId,
+                label,
+              )
+            : await writes.saveBudgetOverride(
+                budget.id,
+                { category_id: budget.categoryId, month, amount_cents: budget.amountCents },
+                label,
+              );
+        return success(
+          t("budgets.saved", { category: budget.category, amount: budget.amountText }),
+          outcome,
+        );
+      },
+      deleteBudget(scope, id, category, month) {
+        return writes.deleteBudget(scope, id, budgetLabel(category, month));
+      },
+      async saveGoal(id, body, isNew) {
+        const label = goalLabel(body.name);
+        const outcome = await writes.saveGoal(id, body, label);
+        return success(t(isNew ? "goals.planted" : "goals.updated", { label }), outcome);
+      },
+      deleteGoal(row) {
+        return writes.deleteGoal(row.id, goalLabel(row.name));
+      },
+      async saveDebt(id, body, isNew) {
+        const label = debtLabel(body.name);
+        const outcome = await writes.saveDebt(id, body, label);
+        return success(t(isNew ? "debts.created" : "debts.updated", { label }), outcome);
+      },
+      deleteDebt(row) {
+        return writes.deleteDebt(row.id, debtLabel(row.name));
+      },
+      async saveCharge(debt, id, body, amountText) {
+        const outcome = await writes.saveCharge(debt.id, id, body, chargeLabel(debt.name));
+        return success(t("debts.chargeAdded", { amount: amountText, name: debt.name }), outcome);
+      },
+      deleteCharge(debt, charge) {
+        return writes.deleteCharge(debt.id, charge.id, chargeLabel(debt.name));
       },
     };
     return actions;

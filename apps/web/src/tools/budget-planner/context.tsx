@@ -8,7 +8,14 @@ import { sumsByCategory } from "./model/categories";
 import type { FinanceBundle } from "./model/domain";
 import { resolvePeriod, type DateRange, type Selection } from "./model/period";
 import { buildSchedule, type Schedule } from "./model/schedule";
-import type { CategoryKind, CategoryRecord, RuleRecord, TransactionRecord } from "./model/types";
+import type {
+  CategoryKind,
+  CategoryRecord,
+  DebtRecord,
+  GoalRecord,
+  RuleRecord,
+  TransactionRecord,
+} from "./model/types";
 import type { FinanceActions } from "./actions";
 import type { PendingIds } from "./pendingIds";
 
@@ -28,7 +35,8 @@ export type EditorRequest =
   | { kind: "rule"; row?: RuleRecord }
   | { kind: "markPaid"; rule: RuleRecord; date: string }
   | { kind: "budget"; categoryId?: string; month?: string }
-  | { kind: "goal" | "debt"; row?: unknown }
+  | { kind: "goal"; row?: GoalRecord }
+  | { kind: "debt"; row?: DebtRecord }
   | { kind: "charge"; debtId?: string };
 
 export interface Overview {

@@ -17,10 +17,13 @@ export const budgetPlannerTool = {
       page: frame,
       search: plannerSearch,
       children: [
-        ...["/", "/budgets", "/debts", "/insights", "/reports", "/savings"].map((path) => ({
+        ...["/", "/insights", "/reports"].map((path) => ({
           path,
           page: coming,
         })),
+        { path: "/budgets", page: () => import("./sections/BudgetsSection") },
+        { path: "/savings", page: () => import("./sections/SavingsSection") },
+        { path: "/debts", page: () => import("./sections/DebtsSection") },
         { path: "/categories", page: () => import("./sections/CategoriesSection") },
         { path: "/recurring", page: () => import("./sections/RecurringSection") },
         { path: "/settings", page: () => import("./sections/SettingsSection") },

@@ -1,6 +1,9 @@
 // The one editor dialog: the request's kind picks the editor.
 import type { EditorRequest } from "../context";
+import { BudgetEditor } from "./BudgetEditor";
 import { CategoryEditor } from "./CategoryEditor";
+import { ChargeEditor, DebtEditor } from "./DebtEditor";
+import { GoalEditor } from "./GoalEditor";
 import { MarkPaidEditor } from "./MarkPaidEditor";
 import { RuleEditor } from "./RuleEditor";
 import { TransactionEditor } from "./TransactionEditor";
@@ -16,8 +19,13 @@ export function EditorHost(props: { request: EditorRequest; onClose: () => void 
       return <RuleEditor row={request.row} onClose={onClose} />;
     case "markPaid":
       return <MarkPaidEditor rule={request.rule} date={request.date} onClose={onClose} />;
-    default:
-      // Budgets, goals, debts and charges get their editors with their sections.
-      return null;
+    case "budget":
+      return <BudgetEditor request={request} onClose={onClose} />;
+    case "goal":
+      return <GoalEditor row={request.row} onClose={onClose} />;
+    case "debt":
+      return <DebtEditor row={request.row} onClose={onClose} />;
+    case "charge":
+      return <ChargeEditor debtId={request.debtId} onClose={onClose} />;
   }
 }

@@ -28,8 +28,11 @@ export function sectionOfPath(pathname: string): SectionKey {
 /** Sections built so far; the others show that they are coming. */
 export const builtSections: ReadonlySet<SectionKey> = new Set([
   "transactions",
+  "budgets",
   "categories",
   "recurring",
+  "savings",
+  "debts",
   "settings",
 ]);
 

@@ -249,7 +249,7 @@ function BookingList(props: {
   );
 }
 
-function BookingRow(props: {
+export function BookingRow(props: {
   row: TransactionRecord;
   by: ReturnType<typeof lookups>;
   names: TargetNames;
