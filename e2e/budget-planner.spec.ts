@@ -2,8 +2,9 @@
 // categories, bookings typed either way, filters kept in the address,
 // recurring bills paid and opened again, bookings made offline, a refused
 // delete, the German pages and two worlds.
-import { expect, test, type BrowserContext, type Locator, type Page } from "@playwright/test";
+import { expect, test, type BrowserContext, type Page } from "@playwright/test";
 import { german, registerConfirmed } from "./support/account";
+import { choose, editor, openPlanner, read, serviceWrite } from "./support/finance";
 import { seriousViolations } from "./support/axe";
 import { uniqueEmail } from "./support/mail";
 
@@ -16,41 +17,8 @@ interface Booking {
   occurrence_date: string | null;
 }
 
-async function read<T>(context: BrowserContext, path: string): Promise<T> {
-  const answer = await context.request.get(`/api/v1${path}`);
-  expect(answer.ok()).toBe(true);
-  return ((await answer.json()) as { data: T }).data;
-}
-
 const bookings = (context: BrowserContext) =>
   read<Booking[]>(context, "/finance/transactions?limit=200");
-
-async function serviceWrite(context: BrowserContext, path: string, body: unknown) {
-  const token = (await context.cookies()).find((cookie) => cookie.name === "XSRF-TOKEN")?.value;
-  const answer = await context.request.fetch(`/api/v1${path}`, {
-    method: "PUT",
-    headers: {
-      "X-Requested-With": "XMLHttpRequest",
-      ...(token ? { "X-XSRF-TOKEN": decodeURIComponent(token) } : {}),
-    },
-    data: body,
-  });
-  expect(answer.ok(), await answer.text()).toBe(true);
-}
-
-const editor = (page: Page) => page.getByRole("dialog");
-
-async function choose(page: Page, scope: Page | Locator, label: string, option: string) {
-  await scope.getByRole("combobox", { name: label }).click();
-  await page.getByRole("option", { name: option, exact: true }).click();
-}
-
-async function openPlanner(page: Page, section: string, heading: string) {
-  await page.goto(`/tools/budget-planner/${section}`);
-  await expect(page.getByRole("heading", { level: 1, name: heading })).toBeVisible({
-    timeout: 20_000,
-  });
-}
 
 async function addBooking(page: Page, amount: string, description: string, category?: string) {
   await page.getByRole("button", { name: /Quick add/ }).click();

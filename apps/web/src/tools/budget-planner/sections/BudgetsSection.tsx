@@ -179,27 +179,30 @@ function StatusCard(props: { status: BudgetStatus }) {
     );
   }
   const categoryId = s.categoryId;
+  // The card reads as text; one button over the whole of it opens the editor
+  // and carries the short label, so the visible words are not read twice.
   return (
     <li className="qm-budget-status" data-state={s.state}>
-      <button
-        type="button"
-        className="qm-budget-status__card"
-        aria-label={t("budgets.cardLabel", {
-          category: name,
-          spent: money(s.spentCents),
-          planned: money(s.plannedCents),
-          state,
-        })}
-        onClick={() =>
-          openEditor({
-            kind: "budget",
-            categoryId,
-            ...(overview.selection.mode === "month" ? { month: overview.selection.month } : {}),
-          })
-        }
-      >
+      <div className="qm-budget-status__card" data-open="">
+        <button
+          type="button"
+          className="qm-budget-status__open"
+          aria-label={t("budgets.cardLabel", {
+            category: name,
+            spent: money(s.spentCents),
+            planned: money(s.plannedCents),
+            state,
+          })}
+          onClick={() =>
+            openEditor({
+              kind: "budget",
+              categoryId,
+              ...(overview.selection.mode === "month" ? { month: overview.selection.month } : {}),
+            })
+          }
+        />
         {content}
-      </button>
+      </div>
     </li>
   );
 }
