@@ -26,6 +26,11 @@ bool verify_password(std::string_view password, const std::string& stored_hash);
 // HMAC-SHA-256 of `message` under `key`, Base64url without padding.
 std::string mac(std::string_view key, std::string_view message);
 
+// Bytes as standard Base64 with padding, and back (nullopt for text that is
+// no such encoding). For binary content kept in a text column.
+std::string to_base64(std::string_view bytes);
+std::optional<std::string> from_base64(std::string_view text);
+
 // A time-ordered UUID (version 7), lower-case 8-4-4-4-12.
 std::string new_uuid_v7();
 

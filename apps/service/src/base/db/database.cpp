@@ -1,5 +1,7 @@
 #include "base/db/database.hpp"
 
+#include <cctype>
+
 #include "base/db/migrations.hpp"
 #include "base/db/postgres_database.hpp"
 #include "base/db/sqlite_database.hpp"
@@ -30,6 +32,27 @@ std::int64_t Row::integer(std::size_t i) const {
 std::optional<std::int64_t> Row::optional_integer(std::size_t i) const {
   if (is_null(i)) return std::nullopt;
   return integer(i);
+}
+
+bool Session::Table::has(std::string_view column) const {
+  for (const auto& c : columns) {
+    if (c.name == column) return true;
+  }
+  return false;
+}
+
+std::vector<Session::Table> Session::tables() {
+  std::vector<Table> out;
+  for (const auto& row : query(catalogue_sql(), {})) {
+    const auto name = row.text(0);
+    if (out.empty() || out.back().name != name) out.push_back({name, {}});
+    auto type = row.text(2);
+    for (auto& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool text =
+        type.find("TEXT") != std::string::npos || type.find("CHAR") != std::string::npos;
+    out.back().columns.push_back({row.text(1), text});
+  }
+  return out;
 }
 
 std::unique_ptr<Database> open_database(const std::string& url, const std::string& data_dir,

@@ -72,6 +72,19 @@ class Session {
   // A schema statement written in SQLite's words, in this engine's words.
   virtual std::string schema_sql(std::string_view ddl) const { return std::string(ddl); }
 
+  // Every table of the schema with its columns, as the engine's catalogue
+  // lists them (the service's own migration record included).
+  struct Column {
+    std::string name;
+    bool text = false;
+  };
+  struct Table {
+    std::string name;
+    std::vector<Column> columns;
+    bool has(std::string_view column) const;
+  };
+  std::vector<Table> tables();
+
   // The change stamp of the running write transaction and the account it
   // belongs to, once a domain asked for it (see sync/clock); cleared when a
   // new transaction begins.
@@ -104,6 +117,14 @@ class Session {
   void forget_figures() {
     tallies.clear();
     memo.clear();
+  }
+
+ protected:
+  // Rows of (table, column, declared type) for every user table, ordered by
+  // table and column position.
+  virtual std::string_view catalogue_sql() const {
+    return "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
+           "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' ORDER BY m.name, p.cid";
   }
 };
 

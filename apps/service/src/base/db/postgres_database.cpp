@@ -169,6 +169,13 @@ class PostgresConnection : public Session {
 
   std::string_view row_lock() const override { return " FOR UPDATE"; }
 
+ protected:
+  std::string_view catalogue_sql() const override {
+    return "SELECT table_name, column_name, data_type FROM information_schema.columns "
+           "WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position";
+  }
+
+ public:
   void lock_transaction(std::string_view name) override {
     query("SELECT pg_advisory_xact_lock(?)", {static_cast<std::int64_t>(lock_key(name))});
   }
