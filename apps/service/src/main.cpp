@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -65,6 +66,21 @@ int main(int argc, char** argv) {
       options.public_url = qm::config::listen_url(options.listen_host, server.port());
     }
     app = std::make_unique<qm::app::ServiceApp>(options);
+#ifdef QM_STALL_ROUTE
+    // Also for the tests alone: while "hold-exports" exists in the data
+    // folder, an archive being built waits halfway ("export-building" says
+    // that it began), so a test can act in the middle of a build.
+    app->exporters().add(
+        {"hold",
+         {},
+         [dir = std::filesystem::path(options.data_dir)](qm::db::Session&, const std::string&) {
+           std::ofstream(dir / "export-building") << "building\n";
+           for (int i = 0; i < 1200 && std::filesystem::exists(dir / "hold-exports"); ++i) {
+             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+           }
+           return boost::json::value(nullptr);
+         }});
+#endif
     app->start_background_jobs();
     qm::log::info("listening", {{"address", options.listen_host},
                                 {"port", std::to_string(server.port())},

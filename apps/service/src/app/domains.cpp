@@ -8,6 +8,7 @@
 #include "base/mail/install.hpp"
 #include "burn/install.hpp"
 #include "desktop/install.hpp"
+#include "exports/install.hpp"
 #include "finance/install.hpp"
 #include "gifts/install.hpp"
 #include "habits/install.hpp"
@@ -26,6 +27,7 @@ const std::vector<Domain>& domains() {
       {"health", nullptr, health::install},
       {"auth", auth::migrations, auth::install},
       {"accounts", accounts::migrations, accounts::install},
+      {"exports", exports::migrations, exports::install},
       {"desktop", nullptr, desktop::install},
       {"sync", sync::migrations, sync::install},
       {"purge", purge::migrations, nullptr},

@@ -25,9 +25,11 @@ bool is_write(bh::verb v) {
          v == bh::verb::delete_;
 }
 
-// Writes that take an Idempotency-Key: everything but signing in and the
-// batch itself (whose entries carry their own ids).
-bool takes_idempotency_key(const std::string& path) {
+// Writes that take an Idempotency-Key: everything but signing in, the batch
+// itself (whose entries carry their own ids) and deleting the account, after
+// which there is no account left to keep the answer for.
+bool takes_idempotency_key(bh::verb method, const std::string& path) {
+  if (method == bh::verb::delete_ && path == "/api/v1/me") return false;
   return path.rfind("/api/v1/", 0) == 0 && path.rfind("/api/v1/auth/", 0) != 0 &&
          path != "/api/v1/sync/mutations";
 }
@@ -70,7 +72,8 @@ ServiceApp::ServiceApp(config::Options options) : options_(std::move(options)) {
                                                 auth::shared_key(*db_, "anonymous_session"));
   services_ = std::make_unique<Services>(Services{options_, *db_, *mail_, *limiter_, *auth_});
 
-  Installer installer{*services_, router_, feed_, replays_, sweeps_, batch_roots_, jobs_};
+  Installer installer{*services_, router_,      feed_, replays_,
+                      sweeps_,    batch_roots_, jobs_, exporters_};
   for (const auto& domain : domains()) {
     if (domain.install) domain.install(installer);
   }
@@ -168,7 +171,8 @@ http::Response ServiceApp::route(http::Request& request) {
     if (!is_write(method)) return (*match.handler)(request);
     auth_->check_csrf(request);
     const auto key = request.header("Idempotency-Key");
-    if (key.empty() || !takes_idempotency_key(request.path)) return (*match.handler)(request);
+    if (key.empty() || !takes_idempotency_key(method, request.path))
+      return (*match.handler)(request);
     if (key.size() > 128) {
       throw http::ProblemError(http::validation_failed(
           {{"Idempotency-Key", {"An idempotency key has at most 128 characters."}}}));

@@ -11,6 +11,7 @@
 #include "base/http/router.hpp"
 #include "base/services.hpp"
 #include "base/webroot/static_files.hpp"
+#include "exports/exporters.hpp"
 #include "purge/purge_job.hpp"
 #include "sync/feed.hpp"
 #include "sync/idempotency.hpp"
@@ -35,6 +36,9 @@ class ServiceApp {
   db::Database& database() { return *db_; }
   // The change feed's tables, as the domains installed them.
   const sync::FeedRegistry& feed() const { return feed_; }
+  // What a data export holds, as the domains registered it; more may be
+  // added before the background jobs start.
+  exports::Exporters& exporters() { return exporters_; }
 
  private:
   http::Response route(http::Request& request);
@@ -70,6 +74,7 @@ class ServiceApp {
   std::vector<purge::Sweep> sweeps_;
   std::vector<std::string> batch_roots_;
   std::vector<Job> jobs_;
+  exports::Exporters exporters_;
   http::Router router_;
   std::unique_ptr<purge::PurgeJob> purge_;
   std::unique_ptr<JobRunner> job_runner_;

@@ -17,6 +17,9 @@ class ReplayDocuments;
 namespace qm::purge {
 struct Sweep;
 }  // namespace qm::purge
+namespace qm::exports {
+class Exporters;
+}  // namespace qm::exports
 
 namespace qm::app {
 
@@ -46,6 +49,9 @@ struct Installer {
   std::vector<std::string>& batch_roots;
   // Its timed work (started with the service's background jobs).
   std::vector<Job>& jobs;
+  // What it puts into a person's data export: every table holding an
+  // account's rows is read by an exporter (or is a secret never exported).
+  exports::Exporters& exporters;
 
   // The domain's field messages in German, keyed by their English text.
   void messages(std::span<const text::Translation> german) const { text::add_german(german); }

@@ -3,6 +3,7 @@
 #include "auth/authenticator.hpp"
 #include "base/http/json.hpp"
 #include "burn/urn.hpp"
+#include "exports/exporters.hpp"
 #include "sync/clock.hpp"
 
 namespace qm::burn {
@@ -28,6 +29,7 @@ http::Response change_urn(app::Services& s, http::Request& req, Change change) {
 }  // namespace
 
 void install(app::Installer& in) {
+  in.exporters.add(exports::table_exporter("burn_it", {"burn_urns"}));
   auto& s = in.services;
   in.router.add(bh::verb::get, "/api/v1/burn", [&s](http::Request& req) {
     const auto user = s.auth.require_user(req);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "exports/exporters.hpp"
 #include "finance/actions.hpp"
 #include "finance/routes.hpp"
 #include "finance/store.hpp"
@@ -67,6 +68,11 @@ constexpr text::Translation kGerman[] = {
 }  // namespace
 
 void install(app::Installer& in) {
+  in.exporters.add(exports::table_exporter(
+      "budget_planner",
+      {"finance_settings", "finance_categories", "finance_transactions", "finance_recurring_rules",
+       "finance_budget_versions", "finance_budget_overrides", "finance_savings_goals",
+       "finance_debts", "finance_debt_charges", "finance_auto_booked"}));
   register_routes(in.router, in.services);
   register_feed(in.feed);
   in.batch_roots.emplace_back("/finance");

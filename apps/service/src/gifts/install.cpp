@@ -1,5 +1,6 @@
 #include "gifts/install.hpp"
 
+#include "exports/exporters.hpp"
 #include "gifts/routes.hpp"
 #include "gifts/store.hpp"
 #include "purge/purge_job.hpp"
@@ -36,6 +37,8 @@ constexpr text::Translation kGerman[] = {
 }  // namespace
 
 void install(app::Installer& in) {
+  in.exporters.add(exports::table_exporter(
+      "gifts", {"gift_people", "gift_mentions", "gift_occasions", "gift_gifts"}));
   register_routes(in.router, in.services);
   register_replays(in.replays);
   for (auto& sweep : purge_sweeps()) in.sweeps.push_back(std::move(sweep));

@@ -1,5 +1,6 @@
 #include "habits/install.hpp"
 
+#include "exports/exporters.hpp"
 #include "habits/routes.hpp"
 #include "habits/store.hpp"
 #include "sync/feed.hpp"
@@ -36,6 +37,8 @@ constexpr text::Translation kGerman[] = {
 }  // namespace
 
 void install(app::Installer& in) {
+  in.exporters.add(exports::table_exporter(
+      "habits", {"habits", "habit_schedules", "habit_archive_periods", "habit_entries"}));
   register_routes(in.router, in.services);
   register_feed(in.feed);
   register_replays(in.replays);

@@ -1,5 +1,6 @@
 #include "pocket/install.hpp"
 
+#include "exports/exporters.hpp"
 #include "pocket/routes.hpp"
 #include "pocket/store.hpp"
 
@@ -18,6 +19,7 @@ constexpr text::Translation kGerman[] = {
 }  // namespace
 
 void install(app::Installer& in) {
+  in.exporters.add(exports::table_exporter("pocket", {"pocket_items"}));
   register_routes(in.router, in.services);
   register_replays(in.replays);
   for (auto& sweep : purge_sweeps()) in.sweeps.push_back(std::move(sweep));

@@ -1,5 +1,6 @@
 #include "study_log/install.hpp"
 
+#include "exports/exporters.hpp"
 #include "study_log/routes.hpp"
 
 namespace qm::study_log {
@@ -26,6 +27,8 @@ constexpr text::Translation kGerman[] = {
 }  // namespace
 
 void install(app::Installer& in) {
+  in.exporters.add(
+      exports::table_exporter("study_log", {"study_log_entries", "study_log_settings"}));
   register_routes(in.router, in.services);
   in.batch_roots.emplace_back("/study-log");
   in.messages(kGerman);

@@ -1,5 +1,6 @@
 #include "todo/install.hpp"
 
+#include "exports/exporters.hpp"
 #include "sync/feed.hpp"
 #include "sync/idempotency.hpp"
 #include "todo/routes.hpp"
@@ -33,6 +34,8 @@ constexpr text::Translation kGerman[] = {
 }  // namespace
 
 void install(app::Installer& in) {
+  in.exporters.add(
+      exports::table_exporter("todo", {"todo_lists", "todos", "todo_steps", "todo_days"}));
   register_routes(in.router, in.services);
   register_feed(in.feed);
   register_replays(in.replays);

@@ -1,5 +1,6 @@
 #include "wins/install.hpp"
 
+#include "exports/exporters.hpp"
 #include "wins/routes.hpp"
 #include "wins/rules.hpp"
 #include "wins/store.hpp"
@@ -24,6 +25,8 @@ constexpr text::Translation kGerman[] = {
 }  // namespace
 
 void install(app::Installer& in) {
+  in.exporters.add(
+      exports::table_exporter("little_wins", {"wins_jars", "wins_memories", "wins_state"}));
   register_routes(in.router, in.services);
   register_replays(in.replays);
   for (auto& sweep : purge_sweeps()) in.sweeps.push_back(std::move(sweep));
