@@ -64,6 +64,20 @@ std::vector<db::Migration> migrations() {
               ))",
            "CREATE INDEX email_tokens_user ON email_tokens(user_id, purpose)",
        }},
+      {17,
+       "changes of e-mail address waiting for their link",
+       {
+           // One per account: asking again replaces the row, and with it the
+           // link of the earlier request. Only the link's hash is kept.
+           R"(CREATE TABLE email_changes (
+                user_id TEXT NOT NULL PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+                new_email TEXT NOT NULL,
+                token_hash TEXT NOT NULL UNIQUE,
+                expires_at TEXT NOT NULL,
+                created_at TEXT NOT NULL
+              ))",
+           "CREATE INDEX email_changes_expiry ON email_changes(expires_at)",
+       }},
   };
 }
 

@@ -28,6 +28,9 @@ inline constexpr const char* kFontScaleUnknown = "Please choose 90, 100, 110 or 
 inline constexpr const char* kWrongType = "This value does not have the expected form.";
 inline constexpr const char* kNotChangeable = "This field cannot be changed here.";
 inline constexpr const char* kSettingsTooLarge = "These settings are too large to save.";
+inline constexpr const char* kPasswordWrong = "The password is not correct.";
+inline constexpr const char* kEmailUnchanged = "This is already your email address.";
+inline constexpr const char* kConfirmationWrong = "Type DELETE to confirm.";
 }  // namespace message
 
 // Reads a text member: absent or null gives nullopt; another type fails the field.

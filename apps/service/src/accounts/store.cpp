@@ -138,4 +138,50 @@ void mark_verified(db::Session& s, const std::string& id) {
       {stamp, stamp, id});
 }
 
+std::string put_email_change(db::Session& s, const std::string& id, const std::string& new_email,
+                             std::chrono::hours life) {
+  const auto secret = crypto::random_token();
+  const auto now = util::now();
+  s.execute(
+      "INSERT INTO email_changes (user_id, new_email, token_hash, expires_at, created_at) "
+      "VALUES (?, ?, ?, ?, ?) ON CONFLICT (user_id) DO UPDATE SET new_email = excluded.new_email, "
+      "token_hash = excluded.token_hash, expires_at = excluded.expires_at, "
+      "created_at = excluded.created_at",
+      {id, new_email, crypto::sha256_hex(secret),
+       util::format_utc(now + std::chrono::duration_cast<std::chrono::milliseconds>(life)),
+       util::format_utc(now)});
+  return secret;
+}
+
+std::optional<EmailChange> find_email_change(db::Session& s, const std::string& secret) {
+  auto row =
+      s.query_one("SELECT user_id, new_email, expires_at FROM email_changes WHERE token_hash = ?",
+                  {crypto::sha256_hex(secret)});
+  if (!row) return std::nullopt;
+  return EmailChange{row->text(0), row->text(1), row->text(2)};
+}
+
+void drop_email_change(db::Session& s, const std::string& id) {
+  s.execute("DELETE FROM email_changes WHERE user_id = ?", {id});
+}
+
+void set_email(db::Session& s, const std::string& id, const std::string& email) {
+  const auto stamp = util::format_utc(util::now());
+  s.execute(
+      "UPDATE users SET email = ?, email_normalized = ?, email_verified_at = ?, updated_at = ? "
+      "WHERE id = ?",
+      {email, normalize_email(email), stamp, stamp, id});
+}
+
+std::int64_t delete_everything(db::Session& s, const std::string& id) {
+  // Every table that names an account, as the schema stands: a table a
+  // later step adds is covered without a line here.
+  std::int64_t removed = 0;
+  for (const auto& table : s.tables()) {
+    if (table.name == "users" || !table.has("user_id")) continue;
+    removed += s.execute("DELETE FROM " + table.name + " WHERE user_id = ?", {id});
+  }
+  return removed + s.execute("DELETE FROM users WHERE id = ?", {id});
+}
+
 }  // namespace qm::accounts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,25 @@ Account create(db::Session& s, const NewAccount& fields);
 void save_profile(db::Session& s, const Account& account);
 void set_password(db::Session& s, const std::string& id, const std::string& password_hash);
 void mark_verified(db::Session& s, const std::string& id);
+
+// A change of address waiting for the link sent to the new one.
+struct EmailChange {
+  std::string user_id;
+  std::string new_email;
+  std::string expires_at;
+};
+// Replaces the account's waiting change, if any; answers the link's secret.
+std::string put_email_change(db::Session& s, const std::string& id, const std::string& new_email,
+                             std::chrono::hours life);
+std::optional<EmailChange> find_email_change(db::Session& s, const std::string& secret);
+void drop_email_change(db::Session& s, const std::string& id);
+// Moves the account to `email`, confirmed. Throws db::DatabaseError
+// (unique_violation) when another account holds the address.
+void set_email(db::Session& s, const std::string& id, const std::string& email);
+
+// Removes the account and every row that belongs to it, in every table with
+// an account column, in this transaction. Answers the rows removed.
+std::int64_t delete_everything(db::Session& s, const std::string& id);
 
 // Lower-cased, trimmed address used for uniqueness and look-ups.
 std::string normalize_email(std::string_view email);

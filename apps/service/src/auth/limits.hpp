@@ -22,6 +22,10 @@ inline constexpr Limit kResetPerClient{10, std::chrono::minutes(15)};
 inline constexpr Limit kVerifyMailPerMinute{1, std::chrono::seconds(60)};
 inline constexpr Limit kVerifyMailPerHour{6, std::chrono::hours(1)};
 
+// Account changes confirmed with the password, per account.
+inline constexpr Limit kEmailChangePerAccount{5, std::chrono::hours(1)};
+inline constexpr Limit kPasswordCheckFailuresPerAccount{10, std::chrono::minutes(15)};
+
 inline constexpr auto kResetLinkLife = std::chrono::minutes(60);
 inline constexpr auto kConfirmLinkLife = std::chrono::minutes(24 * 60);
 

@@ -82,8 +82,8 @@ void delete_session(db::Session& s, const std::string& session_id) {
   s.execute("DELETE FROM sessions WHERE id = ?", {session_id});
 }
 
-void delete_user_sessions(db::Session& s, const std::string& user_id) {
-  s.execute("DELETE FROM sessions WHERE user_id = ?", {user_id});
+void delete_user_sessions(db::Session& s, const std::string& user_id, const std::string& keep) {
+  s.execute("DELETE FROM sessions WHERE user_id = ? AND id <> ?", {user_id, keep});
 }
 
 std::string create_api_token(db::Session& s, const std::string& user_id, const std::string& name) {
@@ -115,8 +115,8 @@ void delete_api_token(db::Session& s, const std::string& token_id) {
   s.execute("DELETE FROM api_tokens WHERE id = ?", {token_id});
 }
 
-void delete_user_tokens(db::Session& s, const std::string& user_id) {
-  s.execute("DELETE FROM api_tokens WHERE user_id = ?", {user_id});
+void delete_user_tokens(db::Session& s, const std::string& user_id, const std::string& keep) {
+  s.execute("DELETE FROM api_tokens WHERE user_id = ? AND id <> ?", {user_id, keep});
 }
 
 std::string create_email_token(db::Session& s, const std::string& user_id,

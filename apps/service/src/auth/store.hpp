@@ -46,7 +46,8 @@ std::optional<SessionRecord> find_session(db::Session& s, const std::string& sec
 // Moves an idle-limited session's expiry forward; cheap no-op for remembered ones.
 void touch_session(db::Session& s, const SessionRecord& session);
 void delete_session(db::Session& s, const std::string& session_id);
-void delete_user_sessions(db::Session& s, const std::string& user_id);
+// `keep`: the one session that stays (the caller's, after a password change).
+void delete_user_sessions(db::Session& s, const std::string& user_id, const std::string& keep = {});
 
 // Bearer tokens for the desktop program, named by device.
 struct TokenOwner {
@@ -58,7 +59,7 @@ std::string create_api_token(db::Session& s, const std::string& user_id, const s
 std::optional<TokenOwner> find_api_token(db::Session& s, const std::string& token);
 void note_token_use(db::Session& s, const std::string& token_id);
 void delete_api_token(db::Session& s, const std::string& token_id);
-void delete_user_tokens(db::Session& s, const std::string& user_id);
+void delete_user_tokens(db::Session& s, const std::string& user_id, const std::string& keep = {});
 
 // Single-use links sent by mail ("verify" and "reset").
 std::string create_email_token(db::Session& s, const std::string& user_id,
