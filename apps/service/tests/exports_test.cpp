@@ -71,7 +71,8 @@ std::map<std::string, std::string> unzip(const std::string& bytes) {
   fs::remove(file);
   std::map<std::string, std::string> files;
   if (out.empty()) return files;
-  for (const auto& [name, text] : json::parse(out).as_object()) {
+  const auto parsed = json::parse(out);
+  for (const auto& [name, text] : parsed.as_object()) {
     files[std::string(name)] = std::string(text.as_string());
   }
   return files;
