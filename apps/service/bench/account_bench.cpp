@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -41,6 +43,19 @@ double p99(std::vector<double> v) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(static_cast<double>(v.size()) * 0.99))];
 }
 
+// Processor time of a whole process (every thread), in ms: on a busy machine
+// it tells more than the wall clock does.
+double process_cpu_ms(int pid) {
+  double ns = 0;
+  const auto tasks = std::filesystem::path("/proc") / std::to_string(pid) / "task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double on_cpu = 0;
+    if (stat >> on_cpu) ns += on_cpu;
+  }
+  return ns / 1e6;
+}
+
 struct Figures {
   double quiet_p99 = 0;
   double building_p99 = 0;
@@ -48,6 +63,7 @@ struct Figures {
   double build_s = 0;
   std::int64_t archive_bytes = 0;
   double delete_ms = 0;
+  double delete_cpu_ms = 0;
 };
 Figures figures;
 
@@ -144,11 +160,13 @@ void BM_ExportAndDeleteBeside(benchmark::State& state) {
     figures.building_p99 = p99(during);
     figures.saves_during_build = static_cast<int>(during.size());
 
+    const auto cpu_start = process_cpu_ms(service.pid());
     const auto delete_start = Clock::now();
     const auto gone =
         big.write("DELETE", "/api/v1/me",
                   json::object{{"password", qm::test::kTestPassword}, {"confirmation", "DELETE"}});
     figures.delete_ms = ms_since(delete_start);
+    figures.delete_cpu_ms = process_cpu_ms(service.pid()) - cpu_start;
     if (gone.status != 204) throw std::runtime_error("deletion failed: " + gone.body);
   }
   state.counters["quiet_p99_ms"] = figures.quiet_p99;
@@ -162,9 +180,10 @@ void print_figures() {
       "\n200,000 rows: archive %.1f MB built in %.1f s\n"
       "other account's to-do saves, p99: %.1f ms quiet, %.1f ms during the build (%d saves; "
       "limit 100 ms)\n"
-      "deleting the big account: %.0f ms (limit 2000 ms)\n",
+      "deleting the big account: %.0f ms, %.0f ms of the service's processor time (limit 2000 "
+      "ms)\n",
       static_cast<double>(figures.archive_bytes) / 1e6, figures.build_s, figures.quiet_p99,
-      figures.building_p99, figures.saves_during_build, figures.delete_ms);
+      figures.building_p99, figures.saves_during_build, figures.delete_ms, figures.delete_cpu_ms);
 }
 
 }  // namespace
