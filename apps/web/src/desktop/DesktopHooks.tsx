@@ -4,7 +4,7 @@
 import { Button, Dialog, Notice } from "@quillmoor/ui";
 import { useNavigate } from "@tanstack/react-router";
 import { Download } from "lucide-react";
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { showToast } from "../app/toasts";
 import { useAccountQuery } from "../core/session/account";
@@ -15,8 +15,11 @@ import {
   readTodoAtStart,
   storeCloseChoice,
 } from "./desktopSettings";
-import { openFloatingWindow } from "./floating";
+import { openFloatingWindow, prepareFloatingWindow } from "./floating";
 import { desktop, signInMemory, type DesktopClient } from "./shell";
+
+// Long enough for the main page to draw and fetch first.
+const captureStandbyMs = 3000;
 
 export const updateFirstCheckMs = 5000;
 export const updateEveryMs = 21_600_000;
@@ -151,6 +154,17 @@ function CloseQuestion(props: { client: DesktopClient }) {
   );
 }
 
+/** The capture window waits hidden once the main window has settled. */
+function useCaptureStandby(title: string) {
+  // The title is only the window's first one; a later language keeps the window.
+  const firstTitle = useRef(title);
+  useEffect(() => {
+    const make = () => void prepareFloatingWindow("capture", firstTitle.current);
+    const timer = setTimeout(make, captureStandbyMs);
+    return () => clearTimeout(timer);
+  }, []);
+}
+
 /** Mounted by the signed-in frame; does anything only in the shell's main window. */
 export function DesktopHooks() {
   if (!desktop || desktop.label() !== "main") return null;
@@ -171,6 +185,7 @@ function MainWindowHooks({ client }: { client: DesktopClient }) {
     [pocketTitle],
   );
   useShellEvent(client, "quill://quick-capture", onCapture);
+  useCaptureStandby(pocketTitle);
   const onOpen = useCallback(
     (payload: unknown) => {
       const path = inAppPath(payload);

@@ -1,6 +1,11 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { floatTopicKey, floatWindowOptions, openFloatingWindow } from "./floating";
-import { resetRevealForTest, revealWindow, type RevealClock } from "./float/reveal";
+import {
+  floatTopicKey,
+  floatWindowOptions,
+  openFloatingWindow,
+  prepareFloatingWindow,
+} from "./floating";
+import { resetRevealForTest, revealWindow, standbyKey, type RevealClock } from "./float/reveal";
 import type { DesktopClient } from "./shell";
 
 function fakeClient(open: string[] = []) {
@@ -23,11 +28,14 @@ function fakeClient(open: string[] = []) {
     focus: vi.fn(async (label?: string) => void calls.push(`focus ${label ?? "self"}`)),
     unmaximize: vi.fn(async () => void calls.push("unmaximize")),
   };
-  const client = { windows } as unknown as DesktopClient;
+  const client = { windows, label: () => "float-capture" } as unknown as DesktopClient;
   return { client, windows, calls, finishCreate: () => finishCreate() };
 }
 
-afterEach(() => localStorage.clear());
+afterEach(() => {
+  localStorage.clear();
+  resetRevealForTest();
+});
 
 describe("opening a floating window", () => {
   it("stores the topic and makes one window for two quick clicks", async () => {
@@ -71,6 +79,43 @@ describe("opening a floating window", () => {
       await openFloatingWindow("timer", "t1", "Timer", failed, fake.client);
       expect(failed).toHaveBeenCalledWith(text);
     }
+  });
+
+  it("keeps a window made ahead hidden until an open shows it", async () => {
+    const fake = fakeClient();
+    const made = prepareFloatingWindow("capture", "Pocket", fake.client);
+    await vi.waitFor(() => expect(fake.windows.create).toHaveBeenCalled());
+    fake.finishCreate();
+    await made;
+    expect(fake.windows.create.mock.calls[0]?.[1]).toMatchObject({ visible: false });
+    // Its page draws but leaves the showing to the opener.
+    await revealWindow({ isFetching: () => 0 }, true, fake.client);
+    expect(fake.windows.show).not.toHaveBeenCalled();
+    expect(localStorage.getItem(standbyKey("float-capture"))).toBeNull();
+    await openFloatingWindow("capture", "capture", "Pocket", undefined, fake.client);
+    await prepareFloatingWindow("capture", "Pocket", fake.client);
+    expect(fake.windows.create).toHaveBeenCalledTimes(1);
+    expect(fake.calls).toEqual([
+      "create float-capture",
+      "show float-capture",
+      "focus float-capture",
+    ]);
+  });
+
+  it("shows a window made ahead when the open comes while it is being made", async () => {
+    const fake = fakeClient();
+    const made = prepareFloatingWindow("capture", "Pocket", fake.client);
+    await vi.waitFor(() => expect(fake.windows.create).toHaveBeenCalled());
+    const opened = openFloatingWindow("capture", "capture", "Pocket", undefined, fake.client);
+    fake.finishCreate();
+    await Promise.all([made, opened]);
+    expect(fake.calls).toEqual([
+      "create float-capture",
+      "show float-capture",
+      "focus float-capture",
+    ]);
+    // Its page then shows itself as well, which changes nothing.
+    expect(localStorage.getItem(standbyKey("float-capture"))).toBeNull();
   });
 
   it("does nothing outside the shell", async () => {

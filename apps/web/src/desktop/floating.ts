@@ -1,5 +1,6 @@
 // The small floating windows: their kinds and sizes, and opening one. The
 // shell only makes and styles the window; its page routes itself by the label.
+import { standbyKey } from "./float/reveal";
 import { desktop, type DesktopClient } from "./shell";
 
 export type FloatKind = "timer" | "pomodoro" | "notes" | "todo" | "wins" | "capture";
@@ -71,6 +72,8 @@ export function readFloatingTopic(kind: string): string | null {
 // One opening per kind at a time: a second click while the first window is
 // still being made waits for it and then only brings it forward.
 const opening = new Map<string, Promise<void>>();
+// Windows made hidden ahead of need that no open has shown yet.
+const standingBy = new Set<string>();
 
 export async function openFloatingWindow(
   kind: FloatKind,
@@ -89,12 +92,19 @@ export async function openFloatingWindow(
   const before = opening.get(label);
   if (before) {
     await before;
+    if (standingBy.delete(label)) {
+      clearStandby(label);
+      await client.windows.show(label).catch(() => undefined);
+    }
     await client.windows.focus(label).catch(() => undefined);
     return;
   }
   const run = (async () => {
     try {
       if (await client.windows.exists(label)) {
+        // A window still waiting on standby is shown here, not by its page.
+        standingBy.delete(label);
+        clearStandby(label);
         await client.windows.show(label);
         await client.windows.focus(label);
         return;
@@ -102,6 +112,46 @@ export async function openFloatingWindow(
       await client.windows.create(label, floatWindowOptions(kind, title));
     } catch (error) {
       onFailure?.(errorText(error));
+    }
+  })();
+  opening.set(label, run);
+  try {
+    await run;
+  } finally {
+    opening.delete(label);
+  }
+}
+
+function clearStandby(label: string): void {
+  try {
+    localStorage.removeItem(standbyKey(label));
+  } catch {
+    // Without storage the page reveals itself as any other.
+  }
+}
+
+/**
+ * Makes a floating window hidden, ready for a later open to only show it.
+ * Nothing happens when it exists already or another open is under way.
+ */
+export async function prepareFloatingWindow(
+  kind: FloatKind,
+  title: string,
+  client: DesktopClient | null = desktop,
+): Promise<void> {
+  if (!client) return;
+  const label = floatLabel(kind);
+  if (opening.has(label)) return;
+  const run = (async () => {
+    try {
+      if (await client.windows.exists(label)) return;
+      localStorage.setItem(standbyKey(label), "1");
+      standingBy.add(label);
+      await client.windows.create(label, floatWindowOptions(kind, title));
+    } catch {
+      standingBy.delete(label);
+      // The first open makes the window then, a little slower.
+      clearStandby(label);
     }
   })();
   opening.set(label, run);

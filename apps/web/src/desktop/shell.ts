@@ -14,6 +14,7 @@ interface ShellWindowApi {
   create(label: string, options: Record<string, unknown>): Promise<unknown>;
   exists(label: string): Promise<unknown>;
   show(label?: string): Promise<unknown>;
+  hide(label?: string): Promise<unknown>;
   focus(label?: string): Promise<unknown>;
   close(label?: string): Promise<unknown>;
   minimize(label?: string): Promise<unknown>;
@@ -65,6 +66,7 @@ export interface DesktopWindows {
   exists(label: string): Promise<boolean>;
   create(label: string, options: Record<string, unknown>): Promise<void>;
   show(label?: string): Promise<void>;
+  hide(label?: string): Promise<void>;
   focus(label?: string): Promise<void>;
   close(label?: string): Promise<void>;
   minimize(label?: string): Promise<void>;
@@ -133,6 +135,7 @@ export function createDesktopClient(page: ShellPageApi): DesktopClient {
       exists: async (label) => (await win.exists(label)) === true,
       create: async (label, options) => void (await win.create(label, options)),
       show: async (label) => void (await win.show(label)),
+      hide: async (label) => void (await win.hide(label)),
       focus: async (label) => void (await win.focus(label)),
       close: async (label) => void (await win.close(label)),
       minimize: async (label) => void (await win.minimize(label)),

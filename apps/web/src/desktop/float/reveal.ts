@@ -29,6 +29,22 @@ const browserClock: RevealClock = {
 
 let started = false;
 
+/**
+ * A window made ahead of need (the capture window, so the shortcut answers at
+ * once) waits hidden: its page loads and draws, but only the opener shows it.
+ */
+export const standbyKey = (label: string) => `qm.desktop.standby.${label}`;
+
+function takeStandby(label: string): boolean {
+  try {
+    const waiting = localStorage.getItem(standbyKey(label)) !== null;
+    if (waiting) localStorage.removeItem(standbyKey(label));
+    return waiting;
+  } catch {
+    return false;
+  }
+}
+
 /** Runs at most once per page, and only inside the shell. */
 export function revealWindow(
   queryClient: Pick<QueryClient, "isFetching">,
@@ -38,6 +54,7 @@ export function revealWindow(
 ): Promise<void> {
   if (!client || started) return Promise.resolve();
   started = true;
+  if (takeStandby(client.label())) return Promise.resolve();
   const start = clock.now();
   let frames = 0;
   return new Promise((done) => {

@@ -7,14 +7,15 @@ import { TodayProvider } from "../../core/time/TodayProvider";
 import type * as Shell from "../../desktop/shell";
 import { CapturePage } from "./CapturePage";
 
-const shell = vi.hoisted(() => ({ close: vi.fn(() => Promise.resolve()) }));
+const shell = vi.hoisted(() => ({ hide: vi.fn(() => Promise.resolve()) }));
 const stored = vi.hoisted(() => ({ resolve: () => {} }));
 
 vi.mock("../../desktop/shell", async (original) => ({
   ...(await original<typeof Shell>()),
   desktop: {
     windows: {
-      close: shell.close,
+      hide: shell.hide,
+      close: () => Promise.resolve(),
       minimize: () => Promise.resolve(),
       setAlwaysOnTop: () => Promise.resolve(),
       startDragging: () => Promise.resolve(),
@@ -43,7 +44,7 @@ beforeAll(async () => {
 
 afterEach(() => {
   cleanup();
-  shell.close.mockClear();
+  shell.hide.mockClear();
 });
 
 const me: Me = {
@@ -69,26 +70,34 @@ describe("closing the capture window", () => {
       "the frame's close button",
       () => fireEvent.click(screen.getByRole("button", { name: "Close window" })),
     ],
-  ])("by %s waits for the line still being stored", async (_way, closeIt) => {
-    render(
-      <QueryClientProvider client={new QueryClient()}>
-        <MeProvider value={me}>
-          <TodayProvider timeZone="UTC">
-            <CapturePage />
-          </TodayProvider>
-        </MeProvider>
-      </QueryClientProvider>,
-    );
-    const field = await screen.findByRole("textbox", { name: "Into the pocket" });
-    fireEvent.change(field, { target: { value: "A thought on the way" } });
-    fireEvent.keyDown(field, { key: "Enter" });
+  ])(
+    "by %s waits for the line still being stored, then hides it emptied",
+    async (_way, closeIt) => {
+      render(
+        <QueryClientProvider client={new QueryClient()}>
+          <MeProvider value={me}>
+            <TodayProvider timeZone="UTC">
+              <CapturePage />
+            </TodayProvider>
+          </MeProvider>
+        </QueryClientProvider>,
+      );
+      const field = await screen.findByRole("textbox", { name: "Into the pocket" });
+      fireEvent.change(field, { target: { value: "A thought on the way" } });
+      fireEvent.keyDown(field, { key: "Enter" });
 
-    closeIt();
-    await flush();
-    expect(shell.close).not.toHaveBeenCalled();
+      fireEvent.change(field, { target: { value: "Half a thought" } });
 
-    stored.resolve();
-    await flush();
-    expect(shell.close).toHaveBeenCalledTimes(1);
-  });
+      closeIt();
+      await flush();
+      expect(shell.hide).not.toHaveBeenCalled();
+
+      stored.resolve();
+      await flush();
+      expect(shell.hide).toHaveBeenCalledTimes(1);
+      // Shown again by the next shortcut, it starts empty.
+      expect(field).toHaveProperty("value", "");
+      expect(screen.queryByRole("list", { name: "Caught" })).toBeNull();
+    },
+  );
 });

@@ -1,6 +1,7 @@
 // The capture window: one line at a time into the pocket, or straight into a
 // tool. Every line is stored in the outbox before it counts as caught, so
-// closing the window at once loses nothing.
+// closing the window at once loses nothing. The main window makes it hidden
+// soon after start and it only hides when closed, so the shortcut is quick.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { FloatFrame } from "../../desktop/float/FloatFrame";
@@ -44,11 +45,17 @@ export function CapturePage() {
     return () => window.removeEventListener("focus", focus);
   }, []);
 
-  // Closing, by Esc or by the frame's button, waits for the lines still being stored.
+  // Closing, by Esc or by the frame's button, waits for the lines still being
+  // stored. The window then only hides, emptied, so the next shortcut shows it
+  // at once instead of starting the app again.
   const close = useCallback(() => {
-    void Promise.allSettled([...pending.current]).then(() =>
-      desktop?.windows.close().catch(() => undefined),
-    );
+    void Promise.allSettled([...pending.current]).then(async () => {
+      setText("");
+      setDestination("pocket");
+      setDraft(null);
+      setCaught([]);
+      await desktop?.windows.hide().catch(() => desktop?.windows.close().catch(() => undefined));
+    });
   }, []);
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
