@@ -34,8 +34,8 @@ const accents: Palette = {
 
 const gold: Palette = {
   trunk: "#6e5a3a",
-  deep: "var(--qm-prestige-gold-deep)",
-  leaf: "var(--qm-prestige-gold)",
+  deep: "color-mix(in srgb, var(--qm-prestige-gold-deep) 60%, #b8862e)",
+  leaf: "color-mix(in srgb, var(--qm-prestige-gold) 55%, #e0b452)",
   light: "var(--qm-prestige-gold)",
   bright: "var(--qm-prestige-gold-highlight)",
 };
@@ -81,21 +81,24 @@ function Trunk(props: { height: number; width: number; color: string; branches: 
 /** The canopy of stage `i` (0 seedling … 6 gilded) in a world's style. */
 function Canopy(props: { world: World; i: number; top: number; p: Palette }) {
   const { world, i, top, p } = props;
-  const size = 10 + i * 6.5;
-  const cy = top + size * 0.35;
+  const size = 9 + i * 6;
+  const cy = top + size * 0.1;
   switch (world) {
     case "forest": {
-      // A fir: stacked tiers, more of them as it grows.
+      // A fir: stacked tiers from its tip down to just above the ground.
       const tiers = Math.min(5, 1 + Math.ceil(i / 1.5));
+      const apex = top - size * 0.45;
+      const bottom = 96 - i;
+      const step = (bottom - apex) / tiers;
       return (
         <g>
           {Array.from({ length: tiers }, (_, k) => {
-            const w = size * (0.55 + (k / Math.max(1, tiers - 1)) * 0.75);
-            const y = top - 6 + k * (size * 0.42);
+            const base = apex + step * (k + 1);
+            const w = size * (0.4 + (0.6 * (k + 1)) / tiers);
             return (
               <path
                 key={k}
-                d={`M60 ${y - size * 0.35} L${60 + w} ${y + size * 0.45} L${60 - w} ${y + size * 0.45} Z`}
+                d={`M60 ${base - step * 1.6} L${60 + w} ${base} L${60 - w} ${base} Z`}
                 fill={k % 2 === 0 ? p.leaf : p.deep}
                 stroke={p.light}
                 strokeOpacity={0.35}
@@ -218,7 +221,7 @@ export function GoalTree(props: { stage: TreeStage; size?: number; world?: World
   const golden = props.stage === "golden";
   const p = golden ? gold : accents;
   const size = props.size ?? 150;
-  const trunkHeight = 14 + i * 9;
+  const trunkHeight = 16 + i * 11;
   const top = 104 - trunkHeight;
   return (
     <div
@@ -237,7 +240,7 @@ export function GoalTree(props: { stage: TreeStage; size?: number; world?: World
           height={trunkHeight}
           width={3 + i * 1.1}
           color={world === "pearl" ? "#d9d4cf" : p.trunk}
-          branches={Math.max(0, i - 1)}
+          branches={world === "quill" || world === "amber" ? Math.max(0, i - 1) : 0}
         />
         {world === "pearl" &&
           Array.from({ length: 2 + i }, (_, k) => (
