@@ -621,12 +621,8 @@ TEST_F(SyncTest, TodoWritesKeepTheBoardsRules) {
       {"PATCH", {{"list_id", "nope"}}, 422, "validation_failed"},
       {"PATCH", {{"colour", "red"}}, 422, "validation_failed"},
       {"PATCH", {{"position", std::int64_t{9007199254740992}}}, 422, "validation_failed"},
-      {"PATCH", {{"study", {{"task_id", "x"}}}}, 422, "validation_failed"},
-      {"PATCH",
-       {{"study", {{"task_id", test_uuid(50)}, {"topic_id", test_uuid(51)}}}},
-       422,
-       "validation_failed"},
-      // The record's other fields, sent back as read, are no reason to refuse.
+      // The record's other fields, sent back as read, are no reason to refuse;
+      // a study link among them is not taken (the study desk makes links).
       {"PATCH",
        {{"study", link},
         {"position", std::int64_t{9007199254740991}},
@@ -646,17 +642,9 @@ TEST_F(SyncTest, TodoWritesKeepTheBoardsRules) {
   EXPECT_TRUE(todo.at("due_time").is_null());
   EXPECT_TRUE(todo.at("remind_before").is_null());
   EXPECT_FALSE(todo.at("completed_at").is_null());
-  EXPECT_EQ(todo.at("study"), link);
+  EXPECT_TRUE(todo.at("study").is_null());
   EXPECT_EQ(todo.at("position").as_int64(), 9007199254740991);
   EXPECT_NE(todo.at("created_at").as_string(), "2026-01-01T00:00:00.000Z");
-  // The link is in the feed's row too, and null unlinks.
-  auto feed = ada.get("/api/v1/sync/changes?since=2000-01-01T00:00:00Z").json();
-  EXPECT_EQ(feed.at("data").at("todos").at(0).at("study"), link);
-  ASSERT_EQ(
-      ada.send("PATCH", "/api/v1/todo/todos/" + test_uuid(1), json::object{{"study", nullptr}})
-          .status,
-      200u);
-  EXPECT_TRUE(ada.todos().at(0).at("study").is_null());
 
   EXPECT_EQ(ada.send("PATCH", "/api/v1/todo/todos/" + test_uuid(99), json::object{}).status, 404u);
   EXPECT_EQ(ada.send("PATCH", "/api/v1/todo/todos/not-a-uuid", json::object{}).status, 404u);

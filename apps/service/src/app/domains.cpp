@@ -15,6 +15,7 @@
 #include "health/install.hpp"
 #include "pocket/install.hpp"
 #include "purge/install.hpp"
+#include "study/install.hpp"
 #include "study_log/install.hpp"
 #include "sync/install.hpp"
 #include "todo/install.hpp"
@@ -35,6 +36,7 @@ const std::vector<Domain>& domains() {
       {"habits", habits::migrations, habits::install},
       {"gifts", gifts::migrations, gifts::install},
       {"study_log", study_log::migrations, study_log::install},
+      {"study", study::migrations, study::install},
       {"pocket", pocket::migrations, pocket::install},
       {"wins", wins::migrations, wins::install},
       {"burn", burn::migrations, burn::install},

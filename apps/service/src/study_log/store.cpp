@@ -3,7 +3,9 @@
 #include <array>
 #include <chrono>
 
+#include "accounts/store.hpp"
 #include "base/db/columns.hpp"
+#include "base/util/dates.hpp"
 
 namespace qm::study_log {
 
@@ -25,12 +27,18 @@ constexpr std::array<db::Column, 11> kEntryColumns = {{
     {"note"},
 }};
 
-// The entry as answered. A desk session's topic is read from the study desk
-// once that keeps topics; until then a session shows its stored names.
+// The entry as answered. A desk session names its topic and area while the
+// topic lives; the study desk keeps both names current (relabel_desk_sessions).
 json::object entry_of(const db::Row& row) {
   auto e = db::record(row, kEntryColumns);
+  const bool linked = !e.at("topic_id").is_null();
   e.erase("topic_id");
-  e["topic"] = nullptr;
+  if (linked) {
+    e["topic"] = json::object{{"name", e.at("topic_name")},
+                              {"area", json::object{{"name", e.at("subject")}}}};
+  } else {
+    e["topic"] = nullptr;
+  }
   return e;
 }
 
@@ -151,6 +159,47 @@ void delete_entry(db::Session& s, const std::string& user, const std::string& id
   if (s.execute("DELETE FROM study_log_entries WHERE user_id = ? AND id = ?", {user, id}) > 0) {
     adjust_count(s, user, -1);
   }
+}
+
+void record_desk_session(db::Session& s, const std::string& user, const DeskSession& session,
+                         const std::string& stamp) {
+  const auto place = accounts::find_place(s, user);
+  const auto date = util::date_in_zone(place ? place->timezone : "UTC", session.started_at);
+  const auto started = util::format_utc(session.started_at);
+  const auto ended =
+      util::format_utc(session.started_at + std::chrono::seconds(session.duration_seconds));
+  if (s.execute("UPDATE study_log_entries SET date = ?, started_at = ?, ended_at = ?, "
+                "duration_seconds = ?, subject = ?, topic_name = ?, topic_id = ?, goal = ?, "
+                "updated_at = ? WHERE user_id = ? AND id = ? AND source = 'desk'",
+                {date, started, ended, session.duration_seconds, session.area_name,
+                 session.topic_name, session.topic_id, session.goal, stamp, user, session.id}) >
+      0) {
+    return;
+  }
+  s.execute(
+      "INSERT INTO study_log_entries (id, user_id, source, date, started_at, ended_at, "
+      "duration_seconds, subject, topic_name, topic_id, goal, note, created_at, updated_at) "
+      "VALUES (?, ?, 'desk', ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?)",
+      {session.id, user, date, started, ended, session.duration_seconds, session.area_name,
+       session.topic_name, session.topic_id, session.goal, stamp, stamp});
+  adjust_count(s, user, 1);
+}
+
+// Renaming is no new use of a subject: updated_at, which orders the
+// subjects by their last use, stays.
+void relabel_desk_sessions(db::Session& s, const std::string& user, const std::string& topic_id,
+                           const std::string& topic_name, const std::string& area_name) {
+  s.execute(
+      "UPDATE study_log_entries SET subject = ?, topic_name = ? WHERE user_id = ? AND topic_id = ? "
+      "AND source = 'desk'",
+      {area_name, topic_name, user, topic_id});
+}
+
+void detach_desk_sessions(db::Session& s, const std::string& user, const std::string& topic_id) {
+  s.execute(
+      "UPDATE study_log_entries SET topic_id = NULL WHERE user_id = ? AND topic_id = ? AND "
+      "source = 'desk'",
+      {user, topic_id});
 }
 
 std::optional<std::int64_t> weekly_goal(db::Session& s, const std::string& user) {

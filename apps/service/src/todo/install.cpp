@@ -21,8 +21,6 @@ constexpr text::Translation kGerman[] = {
     {"The priority is one of high, normal and low.", "Die Priorität ist high, normal oder low."},
     {"A reminder is at most a week before.", "Eine Erinnerung kommt höchstens eine Woche vorher."},
     {"The position is too large.", "Die Position ist zu groß."},
-    {"A study link has a task_id, a topic_id and a topic_name.",
-     "Ein Lernverweis hat eine task_id, eine topic_id und einen topic_name."},
     {"A time needs a day.", "Eine Uhrzeit braucht einen Tag."},
     {"A reminder needs a time.", "Eine Erinnerung braucht eine Uhrzeit."},
     {"A birthday needs its day.", "Ein Geburtstag braucht seinen Tag."},

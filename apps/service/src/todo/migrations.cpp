@@ -99,6 +99,13 @@ std::vector<db::Migration> migrations() {
            "CREATE INDEX todo_lists_live ON todo_lists(user_id, position, created_at) WHERE "
            "deleted_at IS NULL",
        }},
+      {21,
+       "the to-do of each study task",
+       {
+           // A study task's tick, rename or delete finds its to-do by the link.
+           "CREATE INDEX todos_study_task ON todos(user_id, study_task_id) WHERE study_task_id "
+           "IS NOT NULL",
+       }},
   };
 }
 

@@ -5,6 +5,7 @@
 #include "base/http/problem.hpp"
 #include "base/util/dates.hpp"
 #include "base/util/ids.hpp"
+#include "study/links.hpp"
 #include "sync/answers.hpp"
 #include "sync/clock.hpp"
 #include "todo/rules.hpp"
@@ -51,6 +52,16 @@ std::string todo_id(const http::Request& req) {
 [[noreturn]] void deleted() {
   throw http::ProblemError(
       http::validation_failed({{"id", {"This to-do no longer exists."}}}, "todo_deleted"));
+}
+
+// A to-do that stands for a study task takes its task along when renamed or
+// ticked on the board.
+void follow_link(db::Session& s, const Owner& owner, const Todo& before, const Todo& after,
+                 const std::string& acted) {
+  if (!after.study) return;
+  const bool done = after.completed_at.has_value();
+  if (before.title == after.title && before.completed_at.has_value() == done) return;
+  study::follow_todo(s, owner.id, after.study->task_id, after.title, done, acted, after.updated_at);
 }
 
 void check_list(db::Session& s, const Owner& owner, const Todo& t) {
@@ -122,13 +133,14 @@ void register_routes(http::Router& router, app::Services& s) {
       if (existing && existing->deleted_at) deleted();
       if (existing) {
         // The same PUT again (or a later one) updates what it names.
-        const auto position = existing->position;
+        const auto before = *existing;
         apply_fields(*existing, fields, acted);
         if (fields.list_id && *fields.list_id) existing->list_id = **fields.list_id;
         existing->updated_at = stamp;
         check_list(db, owner, *existing);
         check_todo(*existing, owner.today, fields);
-        update_todo(db, owner.id, *existing, existing->position != position);
+        update_todo(db, owner.id, *existing, existing->position != before.position);
+        follow_link(db, owner, before, *existing, acted);
         sync::note_written(req, id, stamp);
         return;
       }
@@ -160,13 +172,14 @@ void register_routes(http::Router& router, app::Services& s) {
       if (!t) throw http::ProblemError(http::not_found("No such to-do."));
       if (t->deleted_at) deleted();
       const auto stamp = sync::change_stamp(db, owner.id);
-      const auto position = t->position;
+      const auto before = *t;
       apply_fields(*t, fields, acted);
       if (fields.list_id && *fields.list_id) t->list_id = **fields.list_id;
       t->updated_at = stamp;
       check_list(db, owner, *t);
       check_todo(*t, owner.today, fields);
-      update_todo(db, owner.id, *t, t->position != position);
+      update_todo(db, owner.id, *t, t->position != before.position);
+      follow_link(db, owner, before, *t, acted);
       sync::note_written(req, id, stamp);
     });
   });
@@ -179,6 +192,7 @@ void register_routes(http::Router& router, app::Services& s) {
       // Deleting what is already gone reaches the state asked for: no error.
       if (t->deleted_at) return;
       const auto stamp = sync::change_stamp(db, owner.id);
+      if (t->study) study::drop_task_of_todo(db, owner.id, t->study->task_id, stamp);
       for (auto& step : delete_todo(db, owner.id, id, stamp)) {
         sync::note_written(req, std::move(step), stamp);
       }

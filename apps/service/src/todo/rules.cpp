@@ -6,7 +6,6 @@
 
 #include "accounts/rules.hpp"
 #include "base/util/dates.hpp"
-#include "base/util/ids.hpp"
 #include "base/util/numbers.hpp"
 
 namespace qm::todo {
@@ -14,23 +13,6 @@ namespace qm::todo {
 namespace json = boost::json;
 
 namespace {
-
-// {task_id, topic_id, topic_name}: two ids and the topic's name as shown.
-std::optional<StudyLink> study_link(const json::value& v) {
-  const auto* o = v.if_object();
-  if (!o) return std::nullopt;
-  const auto* task = o->if_contains("task_id");
-  const auto* topic = o->if_contains("topic_id");
-  const auto* name = o->if_contains("topic_name");
-  if (!task || !task->is_string() || !util::is_uuid(task->as_string()) || !topic ||
-      !topic->is_string() || !util::is_uuid(topic->as_string()) || !name || !name->is_string()) {
-    return std::nullopt;
-  }
-  auto topic_name = accounts::trim(name->as_string());
-  if (topic_name.empty() || http::characters(topic_name) > kTopicNameMax) return std::nullopt;
-  return StudyLink{util::lower_id(task->as_string()), util::lower_id(topic->as_string()),
-                   std::move(topic_name)};
-}
 
 bool one_of(const std::string& v, std::initializer_list<const char*> set) {
   for (const auto* s : set) {
@@ -44,6 +26,8 @@ bool one_of(const std::string& v, std::initializer_list<const char*> set) {
 TodoFields decode_fields(const json::object& body) {
   // What a write may set, and the rest of the to-do record, which the service
   // keeps itself: a client sending a whole to-do back is not refused for it.
+  // A study link among them is read back, never taken: the study desk makes
+  // and keeps its links.
   static const std::initializer_list<const char*> known = {
       "id",       "title",        "note",          "kind",       "list_id",   "priority",
       "due_date", "due_time",     "remind_before", "focus_date", "position",  "completed",
@@ -99,15 +83,6 @@ TodoFields decode_fields(const json::object& body) {
   if (f.position && *f.position && !util::is_safe_integer(**f.position)) {
     d.fail("position", "The position is too large.");
   }
-  if (const auto* v = body.if_contains("study")) {
-    if (v->is_null()) {
-      f.study = std::optional<StudyLink>{};
-    } else if (auto link = study_link(*v)) {
-      f.study = std::optional<StudyLink>{std::move(*link)};
-    } else {
-      d.fail("study", "A study link has a task_id, a topic_id and a topic_name.");
-    }
-  }
   if (const auto* c = body.if_contains("completed")) {
     if (!c->is_bool())
       d.fail("completed", "True or false is expected.");
@@ -136,7 +111,6 @@ void apply_fields(Todo& t, const TodoFields& f, const std::string& now) {
     if (!t.due_time) t.remind_before.reset();
   }
   if (f.remind_before) t.remind_before = *f.remind_before;
-  if (f.study) t.study = *f.study;
   if (f.focus_date) t.focus_date = *f.focus_date;
   if (f.completed) {
     if (!*f.completed)

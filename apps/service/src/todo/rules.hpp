@@ -26,7 +26,6 @@ struct TodoFields {
   Sent<std::int64_t> remind_before;
   Sent<std::string> focus_date;
   Sent<std::int64_t> position;
-  Sent<StudyLink> study;
   std::optional<bool> completed;
 };
 
@@ -35,7 +34,6 @@ inline constexpr int kMaxDaysAway = util::kMaxDaysAway;
 inline constexpr std::size_t kTitleMax = 200;
 inline constexpr std::size_t kNoteMax = 2000;
 inline constexpr std::int64_t kRemindBeforeMax = 10080;  // a week, in minutes
-inline constexpr std::size_t kTopicNameMax = 120;
 
 // Reads the body's fields, checking each one's type and form; unknown fields
 // and malformed values answer 422 with field errors.

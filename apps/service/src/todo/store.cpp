@@ -103,6 +103,24 @@ std::optional<Todo> find_todo(db::Session& s, const std::string& user, const std
   return todo_from_row(*row);
 }
 
+std::optional<Todo> find_study_todo(db::Session& s, const std::string& user,
+                                    const std::string& task_id) {
+  auto row = s.query_one("SELECT " + db::select_list(kTodoColumns) +
+                             " FROM todos WHERE user_id = ? AND study_task_id = ? "
+                             "ORDER BY deleted_at IS NULL DESC LIMIT 1",
+                         {user, task_id});
+  if (!row) return std::nullopt;
+  return todo_from_row(*row);
+}
+
+void relabel_study_todos(db::Session& s, const std::string& user, const std::string& topic_id,
+                         const std::string& topic_name, const std::string& stamp) {
+  s.execute(
+      "UPDATE todos SET study_topic_name = ?, updated_at = ? WHERE user_id = ? AND "
+      "study_topic_id = ? AND deleted_at IS NULL AND study_topic_name <> ?",
+      {topic_name, stamp, user, topic_id, topic_name});
+}
+
 void insert_todo(db::Session& s, const std::string& user, const Todo& t) {
   s.execute(
       "INSERT INTO todos (id, user_id, list_id, kind, title, note, priority, due_date, due_time, "

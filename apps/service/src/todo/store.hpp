@@ -22,6 +22,12 @@ std::int64_t count_todos(db::Session& s, const std::string& user);
 
 // Finds a to-do, deleted ones included.
 std::optional<Todo> find_todo(db::Session& s, const std::string& user, const std::string& id);
+// The to-do linked to a study task, deleted ones included.
+std::optional<Todo> find_study_todo(db::Session& s, const std::string& user,
+                                    const std::string& task_id);
+// Shows `topic_name` on the live to-dos linked to the topic's tasks.
+void relabel_study_todos(db::Session& s, const std::string& user, const std::string& topic_id,
+                         const std::string& topic_name, const std::string& stamp);
 void insert_todo(db::Session& s, const std::string& user, const Todo& todo);
 // Writes the to-do's fields back; `moved`: its position changed.
 void update_todo(db::Session& s, const std::string& user, const Todo& todo, bool moved);
