@@ -79,9 +79,11 @@ TEST(StudyRules, TheSessionClockFollowsTheFocusTimer) {
 // own time (clamped the way the service clamps it), and compares the session
 // after each.
 void play(const json::object& c) {
-  const auto arrives = c.contains("arrives") ? std::optional(iso(c.at("arrives"))) : std::nullopt;
   const auto start = iso(c.at("start"));
-  const auto started = study::command_time(start, arrives.value_or(start));
+  // Commands arrive together when the case says so, else each at its own time.
+  const bool together = c.contains("arrives");
+  const auto arrival = together ? iso(c.at("arrives")) : start;
+  const auto started = study::command_time(start, arrival);
   if (c.contains("started_at")) {
     EXPECT_EQ(started, iso(c.at("started_at")));
   }
@@ -92,7 +94,7 @@ void play(const json::object& c) {
   for (const auto& v : c.at("commands").as_array()) {
     const auto& command = v.at("command").as_string();
     const auto at = iso(v.at("at"));
-    const auto t = study::command_time(at, arrives.value_or(std::max(at, last)), last);
+    const auto t = study::command_time(at, together ? arrival : std::max(at, last), last);
     SCOPED_TRACE(std::string(command) + " at " + std::string(v.at("at").as_string()));
     last = t;
     if (command == "pause") clock = study::pause(clock, t);

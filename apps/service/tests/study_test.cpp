@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -77,20 +78,20 @@ json::object when(util::Instant t) {
   return {{"at", util::format_utc(t)}};
 }
 
-// The element of `list` with the record id numbered n, or null.
-const json::object* find(const json::value& list, long n) {
+// The element of `list` with the record id numbered n, if there is one.
+std::optional<json::object> find(const json::value& list, long n) {
   for (const auto& v : list.as_array()) {
-    if (v.at("id").as_string() == id(n)) return &v.as_object();
+    if (v.at("id").as_string() == id(n)) return v.as_object();
   }
-  return nullptr;
+  return std::nullopt;
 }
-// The board's to-do linked to task n, or null.
-const json::object* linked_todo(const json::object& board, long task_n) {
+// The board's to-do linked to task n, if there is one.
+std::optional<json::object> linked_todo(const json::object& board, long task_n) {
   for (const auto& v : board.at("todos").as_array()) {
     const auto& study = v.at("study");
-    if (study.is_object() && study.at("task_id").as_string() == id(task_n)) return &v.as_object();
+    if (study.is_object() && study.at("task_id").as_string() == id(task_n)) return v.as_object();
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 util::Instant now_ms() {
@@ -384,7 +385,7 @@ TEST_F(StudyTest, AnOfflineStartAndPauseArriveInOneBatch) {
   EXPECT_TRUE(end.at("counted").as_bool());
   EXPECT_EQ(find(ada.library().at("topics"), 11)->at("total_seconds").as_int64(), 600);
   const auto entry = find(ada.log().at("entries"), 31);
-  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry);
   EXPECT_EQ(entry->at("duration_seconds").as_int64(), 600);
   EXPECT_EQ(entry->at("started_at").as_string(), util::format_utc(nine));
 }
@@ -394,10 +395,11 @@ TEST_F(StudyTest, TwoStartsAtOnceLeaveOneSessionOpen) {
   data(ada.write("PUT", at("areas", 1), area("Biology")));
   data(ada.write("PUT", at("topics", 11), topic(1, "Cells")));
   data(ada.write("PUT", at("topics", 12), topic(1, "Genes")));
+  // Two windows of the same account, each with its own connection.
+  Device windows[] = {Device(service, "ada@example.test"), Device(service, "ada@example.test")};
   for (long round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
     const long first = 40 + 2 * round;
-    Device windows[] = {Device(service, "ada@example.test"), Device(service, "ada@example.test")};
     HttpResponse answers[2];
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
@@ -457,7 +459,7 @@ TEST_F(StudyTest, AnEndCountsFromAMinuteAndLandsInTheLog) {
   EXPECT_EQ(entry->at("total_seconds").as_int64(), 60);
   EXPECT_EQ(entry->at("last_worked_at").as_string(), util::format_utc(t0));
   auto logged = find(ada.log().at("entries"), 32);
-  ASSERT_NE(logged, nullptr);
+  ASSERT_TRUE(logged);
   EXPECT_EQ(logged->at("source").as_string(), "desk");
   EXPECT_EQ(logged->at("goal").as_string(), "Meiosis");
   EXPECT_EQ(logged->at("subject").as_string(), "Biology");
@@ -466,7 +468,10 @@ TEST_F(StudyTest, AnEndCountsFromAMinuteAndLandsInTheLog) {
             (json::object{{"name", "Cells"}, {"area", json::object{{"name", "Biology"}}}}));
 
   // An end sent again answers the end it made; nothing else reaches an ended session.
-  EXPECT_EQ(data(ada.write("POST", at("sessions", 32) + "/end", when(now_ms()))), s);
+  auto again = data(ada.write("POST", at("sessions", 32) + "/end", when(now_ms())));
+  again.erase("server_time");
+  s.erase("server_time");
+  EXPECT_EQ(again, s);
   for (const auto& [method, path, body] :
        {std::tuple{"POST", at("sessions", 32) + "/pause", when(t0)},
         std::tuple{"POST", at("sessions", 32) + "/resume", when(t0)},
@@ -505,7 +510,7 @@ TEST_F(StudyTest, DeletingAnAreaTakesItsTopicsToDosAndRunningSession) {
   data(ada.write("PUT", at("sessions", 31), start(11, t0 - minutes(30))));
   data(ada.write("POST", at("sessions", 31) + "/end", when(t0 - minutes(20))));
   data(ada.write("PUT", at("sessions", 32), start(12, t0 - minutes(10))));
-  ASSERT_NE(linked_todo(ada.board(), 21), nullptr);
+  ASSERT_TRUE(linked_todo(ada.board(), 21));
 
   EXPECT_EQ(ada.write("DELETE", at("areas", 1)).status, 204u);
   const auto lib = ada.library();
@@ -520,17 +525,17 @@ TEST_F(StudyTest, DeletingAnAreaTakesItsTopicsToDosAndRunningSession) {
   EXPECT_EQ(ada.write("POST", at("sessions", 32) + "/pause", when(now_ms())).code(),
             "study_session_ended");
   const auto log = ada.log();
-  EXPECT_EQ(find(log.at("entries"), 32), nullptr);
+  EXPECT_FALSE(find(log.at("entries"), 32));
   // The earlier session stays in the log under the names it had.
   const auto kept = find(log.at("entries"), 31);
-  ASSERT_NE(kept, nullptr);
+  ASSERT_TRUE(kept);
   EXPECT_TRUE(kept->at("topic").is_null());
   EXPECT_EQ(kept->at("subject").as_string(), "Biology");
   EXPECT_EQ(kept->at("topic_name").as_string(), "Cells");
   // The area's to-dos left the board; the other area's stay.
   const auto board = ada.board();
-  EXPECT_EQ(linked_todo(board, 21), nullptr);
-  EXPECT_NE(linked_todo(board, 22), nullptr);
+  EXPECT_FALSE(linked_todo(board, 21));
+  EXPECT_TRUE(linked_todo(board, 22));
   // Its exam stays, without the area; one queued meanwhile is kept the same way.
   EXPECT_TRUE(find(ada.exams(), 41)->at("area_id").is_null());
   auto queued = data(ada.write("PUT", at("exams", 42), exam));
@@ -579,9 +584,9 @@ TEST_F(StudyTest, ToDosOnTheBoardMirrorTheirTasks) {
   EXPECT_TRUE(ada.topic(11).at("tasks").as_array().empty());
   EXPECT_EQ(find(ada.library().at("topics"), 11)->at("tasks_total").as_int64(), 0);
   data(ada.write("PUT", at("tasks", 22), task(11, "Draw the phases")));
-  ASSERT_NE(linked_todo(ada.board(), 22), nullptr);
+  ASSERT_TRUE(linked_todo(ada.board(), 22));
   EXPECT_EQ(ada.write("DELETE", at("tasks", 22)).status, 204u);
-  EXPECT_EQ(linked_todo(ada.board(), 22), nullptr);
+  EXPECT_FALSE(linked_todo(ada.board(), 22));
 }
 
 TEST_F(StudyTest, AccountsSeeAndTouchOnlyTheirOwnDesk) {
@@ -593,7 +598,7 @@ TEST_F(StudyTest, AccountsSeeAndTouchOnlyTheirOwnDesk) {
   data(ada.write("PUT", at("exams", 41),
                  json::object{{"name", "Bio"}, {"exam_date", "2027-03-01"}}));
   data(ada.write("PUT", at("sessions", 31), start(11, now_ms())));
-  const auto adas = ada.library();
+  auto adas = ada.library();
 
   const auto bobs = bob.library();
   EXPECT_TRUE(bobs.at("areas").as_array().empty());
@@ -612,7 +617,12 @@ TEST_F(StudyTest, AccountsSeeAndTouchOnlyTheirOwnDesk) {
   data(bob.write("PUT", at("areas", 1), area("Bob's biology")));
   data(bob.write("PUT", at("topics", 11), topic(1, "Bob's cells")));
   EXPECT_EQ(bob.write("PUT", at("sessions", 32), start(11, now_ms())).status, 200u);
-  EXPECT_EQ(ada.library(), adas);
+  // Ada's desk is as it was; her session has only run on.
+  auto now = ada.library();
+  EXPECT_EQ(now.at("open_session").at("id"), adas.at("open_session").at("id"));
+  now.erase("open_session");
+  adas.erase("open_session");
+  EXPECT_EQ(now, adas);
   EXPECT_EQ(ada.exams().size(), 1u);
   EXPECT_EQ(bob.library().at("areas").at(0).at("name").as_string(), "Bob's biology");
 }

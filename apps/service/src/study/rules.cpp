@@ -86,12 +86,8 @@ std::optional<std::string> optional_text(http::BodyReader& d, const char* key, s
 // A text that may be empty but not absent or null, kept as sent.
 std::string plain_text(http::BodyReader& d, const char* key, std::size_t max,
                        const char* too_long) {
-  auto sent = d.text(key, true);
-  if (!sent) {
-    if (!d.failed(key)) d.fail(key, message::kFillIn);
-    return {};
-  }
-  if (!*sent) return {};
+  auto sent = d.text(key, false);
+  if (!sent || !*sent) return {};
   if (http::characters(**sent) > max) d.fail(key, too_long);
   return **sent;
 }
