@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "base/util/clock.hpp"
+#include "exports/exporters.hpp"
 #include "purge/purge_job.hpp"
 #include "study/messages.hpp"
 #include "study/routes.hpp"
@@ -11,6 +12,9 @@
 namespace qm::study {
 
 void install(app::Installer& in) {
+  in.exporters.add(
+      exports::table_exporter("study_desk", {"study_areas", "study_topics", "study_tasks",
+                                             "study_sessions", "study_exams", "study_desks"}));
   register_routes(in.router, in.services);
   // Deleted rows answer writes onto them (study_deleted) for as long as a
   // device may still hold such a write, then they go.
