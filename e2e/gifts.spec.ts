@@ -246,6 +246,117 @@ test("offline: Given stamps today, a deleted person takes their things, a refusa
   expect(board.gifts[0]).toMatchObject({ status: "given", given_on: today });
 });
 
+async function serviceWrite(context: BrowserContext, path: string, body: unknown) {
+  const token = (await context.cookies()).find((cookie) => cookie.name === "XSRF-TOKEN")?.value;
+  const answer = await context.request.fetch(`/api/v1${path}`, {
+    method: "PUT",
+    headers: {
+      "X-Requested-With": "XMLHttpRequest",
+      ...(token ? { "X-XSRF-TOKEN": decodeURIComponent(token) } : {}),
+    },
+    data: body,
+  });
+  expect(answer.ok(), await answer.text()).toBe(true);
+}
+
+interface Expense {
+  kind: string;
+  description: string;
+  amount: { amount_cents: number };
+  booked_on: string;
+  category_id: string | null;
+}
+
+async function serviceExpenses(context: BrowserContext): Promise<Expense[]> {
+  const answer = await context.request.get("/api/v1/finance/transactions?limit=200");
+  expect(answer.ok()).toBe(true);
+  return ((await answer.json()) as { data: Expense[] }).data;
+}
+
+test("a bought gift is booked as an expense in the budget planner, online and offline", async ({
+  page,
+  context,
+}) => {
+  test.setTimeout(180_000);
+  await registerConfirmed(page, uniqueEmail("gifts-book"));
+  const { today } = await serviceBoard(context);
+  const maraId = crypto.randomUUID();
+  await serviceWrite(context, `/gifts/people/${maraId}`, { name: "Mara" });
+  const gifts = [
+    { title: "Blue scarf", person_id: maraId, price_cents: 2490, status: "bought" },
+    { title: "Teapot", person_id: null, price_cents: 3500, status: "wrapped" },
+    { title: "Book of poems", person_id: maraId, price_cents: 1800, status: "idea" },
+    { title: "Handmade card", person_id: maraId, price_cents: null, status: "bought" },
+  ];
+  for (const gift of gifts) {
+    await serviceWrite(context, `/gifts/gifts/${crypto.randomUUID()}`, gift);
+  }
+  const menu = async (title: string) => {
+    await page.getByRole("button", { name: `More for ${title}` }).click();
+    return page.getByRole("menu", { name: `More for ${title}` });
+  };
+  const book = "Book in the Budget Planner";
+
+  await page.goto("/tools/gifts");
+  // Offered only for a priced gift past the idea.
+  await expect((await menu("Handmade card")).getByRole("menuitem")).toHaveText([
+    "Edit gift",
+    "Delete",
+  ]);
+  await page.keyboard.press("Escape");
+  await tab(page, /^Ideas/).click();
+  await expect((await menu("Book of poems")).getByRole("menuitem", { name: book })).toHaveCount(0);
+  await page.keyboard.press("Escape");
+  await tab(page, "Gifts").click();
+
+  await (await menu("Blue scarf")).getByRole("menuitem", { name: book }).click();
+  await expect(
+    page.getByText("Booked as an expense in your Budget Planner", { exact: true }).first(),
+  ).toBeVisible();
+  await expect(giftRow(page, "Blue scarf")).toContainText("Mara · booked");
+  await expect
+    .poll(() => serviceExpenses(context))
+    .toMatchObject([
+      {
+        kind: "expense",
+        description: "Gift: Blue scarf for Mara",
+        amount: { amount_cents: 2490 },
+        booked_on: today,
+        category_id: null,
+      },
+    ]);
+  await expect((await menu("Blue scarf")).getByRole("menuitem", { name: book })).toHaveCount(0);
+  await page.keyboard.press("Escape");
+
+  // Offline the booking waits in the queue with the gift's mark, and both arrive.
+  await context.setOffline(true);
+  await (await menu("Teapot")).getByRole("menuitem", { name: book }).click();
+  await expect(giftRow(page, "Teapot")).toContainText("No one yet · booked");
+  await context.setOffline(false);
+  await expect
+    .poll(async () => (await serviceExpenses(context)).map((e) => e.description).sort())
+    .toEqual(["Gift: Blue scarf for Mara", "Teapot"]);
+  await expect
+    .poll(async () => {
+      const board = await page.request.get("/api/v1/gifts");
+      const data = (
+        (await board.json()) as { data: { gifts: { title: string; booked_at: string | null }[] } }
+      ).data;
+      return data.gifts
+        .filter((gift) => gift.booked_at !== null)
+        .map((gift) => gift.title)
+        .sort();
+    })
+    .toEqual(["Blue scarf", "Teapot"]);
+
+  // The planner lists both.
+  await page.goto("/tools/budget-planner/transactions");
+  await expect(page.locator(".qm-budget-booking").filter({ hasText: "Teapot" })).toBeVisible({
+    timeout: 20_000,
+  });
+  await expect(page.locator(".qm-budget-booking").filter({ hasText: "Blue scarf" })).toBeVisible();
+});
+
 test("German, discreet mode across a reload, and no serious barrier", async ({ page }) => {
   test.setTimeout(120_000);
   await page.addInitScript(() => localStorage.setItem("qm.locale", "de"));

@@ -5,6 +5,9 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo, useSyncExternalStore } from "react";
 import { useTranslation } from "react-i18next";
 import { toasts } from "../../app/toasts";
+import { describeError } from "../../core/api/describeError";
+import { newId } from "../../core/outbox/newId";
+import { submitMutation } from "../../core/sync/sync";
 import { useProfileChange } from "../../app/useProfileChange";
 import { useMe } from "../../core/session/account";
 import { currencyOf, formatMoney, moneyLanguage } from "../../core/money/money";
@@ -12,9 +15,11 @@ import type { Currency, MoneyLanguage } from "../../core/money/money";
 import { useWriter } from "../../core/sync/useWriter";
 import type { WriteNotice, WriteOutcome } from "../../core/sync/write";
 import { useToday } from "../../core/time/TodayProvider";
+import { createTargetWriter } from "../pocket/sorting";
 import { createGiftRecord, removeGiftRecord, updateGiftRecord } from "./api";
 import type { GiftWriteContext } from "./api";
-import type { GiftKind } from "./model/types";
+import { bookGift } from "./booking";
+import type { Gift, GiftKind } from "./model/types";
 
 export interface GiftWrites {
   /** The new record's id comes back at once, before the service has answered. */
@@ -24,6 +29,8 @@ export interface GiftWrites {
   ) => { id: string; outcome: Promise<WriteOutcome> };
   update: (kind: GiftKind, id: string, fields: Record<string, unknown>) => Promise<WriteOutcome>;
   remove: (kind: GiftKind, id: string) => Promise<WriteOutcome>;
+  /** Books the gift's price as today's expense in the budget planner; true when booked. */
+  book: (gift: Gift, personName: string | null) => Promise<boolean>;
 }
 
 export function useNotify(): (notice: WriteNotice) => void {
@@ -37,6 +44,7 @@ export function useNotify(): (notice: WriteNotice) => void {
 export function useGiftWrites(): GiftWrites {
   const queryClient = useQueryClient();
   const { t } = useTranslation("gifts");
+  const { t: habitT } = useTranslation("habits");
   const notify = useNotify();
   const write = useWriter(notify);
   const today = useToday();
@@ -51,12 +59,37 @@ export function useGiftWrites(): GiftWrites {
       now: () => new Date().toISOString(),
       today: () => today,
     };
+    const targets = createTargetWriter({
+      queryClient,
+      submit: submitMutation,
+      label: t("title"),
+      habitTexts: (key, values) => habitT(key, values),
+      today: () => today,
+      now: context.now,
+      newId,
+    });
     return {
       create: (kind, fields) => createGiftRecord(context, kind, fields),
       update: (kind, id, fields) => updateGiftRecord(context, kind, id, fields),
       remove: (kind, id) => removeGiftRecord(context, kind, id),
+      book: (gift, personName) =>
+        bookGift(
+          {
+            targets,
+            markBooked: (id) => updateGiftRecord(context, "gifts", id, { booked: true }),
+            toast: (request) => toasts.show(request),
+            describe: (error) => describeError(error),
+            texts: {
+              description: (title, person) => t("booking.description", { gift: title, person }),
+              done: t("booking.done"),
+              failure: t("saveFailed"),
+            },
+          },
+          gift,
+          personName,
+        ),
     };
-  }, [queryClient, write, notify, t, today]);
+  }, [queryClient, write, notify, t, habitT, today]);
 }
 
 export interface GiftLook {

@@ -3,7 +3,7 @@ import { ExternalLink } from "lucide-react";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { openExternal } from "../../../desktop/shell";
-import { amountEditText, isShopLink, linkLimit, readPrice } from "../model/rules";
+import { amountEditText, canBook, isShopLink, linkLimit, readPrice } from "../model/rules";
 import { giftStatuses } from "../model/types";
 import type { Gift, GiftBoard, GiftStatus } from "../model/types";
 import type { GiftWrites, Money } from "../useGifts";
@@ -109,6 +109,8 @@ function GiftRow(props: {
 }) {
   const { t } = useTranslation("gifts");
   const { gift } = props;
+  // While a booking is on its way the gift is not booked yet: it is not offered twice.
+  const [booking, setBooking] = useState(false);
   const person = nameOf(props.board.people, gift.person_id);
   const occasion = nameOf(props.board.occasions, gift.occasion_id);
   const meta = [person ?? t("row.noOne"), occasion, gift.booked_at ? t("row.booked") : null]
@@ -154,7 +156,17 @@ function GiftRow(props: {
         label={t("row.more", { title: gift.title })}
         items={[
           { label: t("row.edit"), run: () => props.onEdit(gift) },
-          // Booking into the budget planner is offered once the planner exists.
+          ...(canBook(gift) && !booking
+            ? [
+                {
+                  label: t("row.book"),
+                  run: () => {
+                    setBooking(true);
+                    void props.writes.book(gift, person).finally(() => setBooking(false));
+                  },
+                },
+              ]
+            : []),
           {
             label: t("row.delete"),
             tone: "danger",
