@@ -288,6 +288,104 @@ test("the capture window sends a line straight to the gift list for the chosen p
   expect(await serviceItems(context)).toEqual([]);
 });
 
+interface Booking {
+  kind: string;
+  description: string;
+  amount: { amount_cents: number };
+  booked_on: string;
+}
+
+const serviceBookings = (context: BrowserContext) =>
+  serviceGet<Booking[]>(context, "/finance/transactions?limit=200");
+
+async function sortIntoBudget(page: Page, text: string, amount: string, kind = "Expense") {
+  await item(page, text).getByRole("button", { name: "Budget", exact: true }).click();
+  await item(page, text).getByRole("radio", { name: kind }).click();
+  const sortButton = item(page, text).getByRole("button", { name: "Sort in" });
+  // An amount that does not read as one keeps the step open.
+  await item(page, text).getByRole("textbox", { name: "Amount" }).fill("12.5.0");
+  await sortButton.click();
+  await expect(item(page, text)).toBeVisible();
+  await item(page, text).getByRole("textbox", { name: "Amount" }).fill(amount);
+  await sortButton.click();
+  await expect(item(page, text)).toHaveCount(0);
+}
+
+test("sort into the budget planner online and offline with Undo, and book from the capture window", async ({
+  page,
+  context,
+}) => {
+  await registerConfirmed(page, uniqueEmail("pocket-budget"));
+  const today = (await serviceGet<{ today: string }>(context, "/gifts")).today;
+  await page.goto("/pocket");
+  await jot(page, "Lunch with Ana");
+  await sortIntoBudget(page, "Lunch with Ana", "12,50");
+  const sorted = page.locator(".qm-toast").filter({ hasText: "Sorted: in your Budget Planner" });
+  await expect(sorted).toBeVisible();
+  await expect
+    .poll(() => serviceBookings(context))
+    .toMatchObject([
+      {
+        kind: "expense",
+        description: "Lunch with Ana",
+        amount: { amount_cents: 1250 },
+        booked_on: today,
+      },
+    ]);
+  expect(await serviceItems(context)).toEqual([]);
+  await sorted.getByRole("button", { name: "Undo" }).click();
+  await expect(item(page, "Lunch with Ana")).toBeVisible();
+  await expect.poll(async () => (await serviceBookings(context)).length).toBe(0);
+  await expect.poll(async () => (await serviceItems(context)).length).toBe(1);
+
+  // Offline: Undo queues the delete, and only the booking kept arrives.
+  await context.setOffline(true);
+  await sortIntoBudget(page, "Lunch with Ana", "12,50");
+  await page
+    .locator(".qm-toast")
+    .filter({ hasText: "Sorted: in your Budget Planner" })
+    .getByRole("button", { name: "Undo" })
+    .first()
+    .click();
+  await expect(item(page, "Lunch with Ana")).toBeVisible();
+  await jot(page, "Deposit back from the landlord");
+  await sortIntoBudget(page, "Deposit back from the landlord", "450", "Income");
+  await context.setOffline(false);
+  await expect(page.locator(".qm-sync-indicator")).toHaveCount(0);
+  await expect
+    .poll(async () =>
+      (await serviceBookings(context)).map((b) => [b.kind, b.description, b.amount.amount_cents]),
+    )
+    .toEqual([["income", "Deposit back from the landlord", 45000]]);
+  expect((await serviceItems(context)).map((entry) => entry.text)).toEqual(["Lunch with Ana"]);
+
+  // Straight from the capture window: a booking and no pocket item.
+  const capture = await context.newPage();
+  await capture.goto("/float/capture");
+  await expect(field(capture)).toBeFocused();
+  await capture.getByRole("combobox", { name: "Where it goes" }).selectOption("Budget Planner");
+  await capture.getByRole("textbox", { name: "Amount" }).fill("12.5.0");
+  await field(capture).fill("Cinema tickets");
+  await field(capture).press("Enter");
+  await expect(field(capture)).toHaveValue("Cinema tickets");
+  await capture.getByRole("textbox", { name: "Amount" }).fill("18,40");
+  await field(capture).press("Enter");
+  await expect(capture.getByRole("list", { name: "Caught" })).toContainText(
+    "Cinema tickets · in your Budget Planner",
+  );
+  await expect
+    .poll(async () => (await serviceBookings(context)).map((b) => b.description).sort())
+    .toEqual(["Cinema tickets", "Deposit back from the landlord"]);
+  expect(
+    (await serviceBookings(context)).find((b) => b.description === "Cinema tickets"),
+  ).toMatchObject({
+    kind: "expense",
+    amount: { amount_cents: 1840 },
+    booked_on: today,
+  });
+  expect((await serviceItems(context)).map((entry) => entry.text)).toEqual(["Lunch with Ana"]);
+});
+
 test("the German pocket reads well in two worlds", async ({ page }) => {
   await page.addInitScript(() => localStorage.setItem("qm.locale", "de"));
   await registerConfirmed(page, uniqueEmail("pocket-de"), { words: german });
