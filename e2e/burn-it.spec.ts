@@ -143,3 +143,47 @@ test("in German the ritual speaks with du and passes axe", async ({ page }) => {
   expect(await seriousViolations(page)).toEqual([]);
   await page.screenshot({ path: "build/screens/burn-de.png" });
 });
+
+test("each world draws its own urn over the background's picture", async ({ page, context }) => {
+  await registerConfirmed(page, uniqueEmail("burn-worlds"));
+  const token = (await context.cookies()).find((cookie) => cookie.name === "XSRF-TOKEN")?.value;
+  for (let i = 0; i < 12; i += 1) {
+    const answer = await context.request.post("/api/v1/burn", {
+      headers: {
+        "X-Requested-With": "XMLHttpRequest",
+        ...(token ? { "X-XSRF-TOKEN": decodeURIComponent(token) } : {}),
+      },
+    });
+    expect(answer.ok()).toBe(true);
+  }
+  await page.goto("/tools/burn-it");
+  await expect(page.getByText("12 of 30 in the urn")).toBeVisible();
+  const urn = page.getByRole("img", { name: "An urn, 40 percent full of ash" });
+  const backdrop = page.locator(".qm-burn-backdrop .qm-tool-backdrop img").last();
+  // Charcoal has no picture of its own: it borrows pearl's.
+  await expect(backdrop).toHaveAttribute("src", /library-pearl/);
+
+  const picker = async (name: string) => {
+    await page.getByRole("button", { name: "Your world" }).click();
+    await page.getByRole("button", { name, exact: true }).click();
+    await page.keyboard.press("Escape");
+  };
+  for (const [world, label] of [
+    ["mauve", "Mauve"],
+    ["forest", "Forest"],
+    ["amber", "Amber"],
+    ["pearl", "Pearl"],
+    ["quill", "Quill"],
+  ] as const) {
+    await picker(`Use ${label}`);
+    await expect(page.locator("html")).toHaveAttribute("data-theme", world);
+    await expect(urn).toHaveAttribute("data-world", world);
+    await page
+      .locator(".qm-burn-urn")
+      .screenshot({ path: `build/screens/burn-urn-${world}.png`, animations: "disabled" });
+  }
+  await picker("Use Forest background");
+  await expect(backdrop).toHaveAttribute("src", /library-forest/);
+  await page.waitForTimeout(1500);
+  await page.screenshot({ path: "build/screens/burn-forest-backdrop.png" });
+});

@@ -3,6 +3,7 @@ import { useCallback, useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import { Button, ErrorState, PageHeader, Skeleton } from "@quillmoor/ui";
 import { toasts } from "../../app/toasts";
+import { ToolBackdrop } from "../../atmosphere/Atmosphere";
 import type { WriteNotice } from "../../core/sync/write";
 import { useWriter } from "../../core/sync/useWriter";
 import { burnOne, scatterAsh, useUrn } from "./api";
@@ -34,7 +35,10 @@ export function BurnItPage() {
   );
 
   return (
-    <>
+    <div className="qm-burn">
+      <div className="qm-burn-backdrop" aria-hidden="true">
+        <ToolBackdrop />
+      </div>
       <PageHeader title={t("title")} />
       <div className="qm-burn-page" data-tour="finish">
         <Ritual onBurn={() => void burnOne(context)} />
@@ -51,6 +55,6 @@ export function BurnItPage() {
           </div>
         )}
       </div>
-    </>
+    </div>
   );
 }

@@ -12,6 +12,7 @@ import { useTimeZone } from "../../../core/time/TodayProvider";
 import { ashHeight, capacityOf, isFull } from "../model/urn";
 import type { Urn } from "../model/urn";
 import { HoldButton } from "./HoldButton";
+import { UrnPicture } from "./UrnPicture";
 import { WindCanvas } from "./WindCanvas";
 
 type Chapter = "none" | "wind" | "behind";
@@ -39,31 +40,10 @@ export function UrnPanel({ urn, onScatter }: { urn: Urn; onScatter: () => Promis
     <section className="qm-burn-urn" aria-labelledby="qm-burn-urn-title" data-tour="urn">
       <h2 id="qm-burn-urn-title">{t("urn.title")}</h2>
       <div className="qm-burn-urn-stage">
-        <svg
-          className="qm-burn-urn-picture"
-          viewBox="0 0 200 260"
-          role="img"
-          aria-label={t("urn.picture", { percent: Math.round((urn.in_urn / capacity) * 100) })}
-        >
-          <defs>
-            <clipPath id="qm-burn-urn-inside">
-              <path d="M62 70 Q40 120 48 180 Q56 228 100 232 Q144 228 152 180 Q160 120 138 70 Z" />
-            </clipPath>
-          </defs>
-          <path
-            className="qm-burn-urn-body"
-            d="M70 40 h60 v14 q-6 4 -4 16 Q166 118 156 184 Q146 240 100 244 Q54 240 44 184 Q34 118 74 70 q2 -12 -4 -16 Z"
-          />
-          <rect
-            className="qm-burn-urn-ash"
-            clipPath="url(#qm-burn-urn-inside)"
-            x="30"
-            width="140"
-            y={232 - (ash / 30) * 162}
-            height={(ash / 30) * 162 + 4}
-          />
-          <path className="qm-burn-urn-rim" d="M64 36 h72 v8 h-72 Z" />
-        </svg>
+        <UrnPicture
+          ashPercent={ash}
+          label={t("urn.picture", { percent: Math.round((urn.in_urn / capacity) * 100) })}
+        />
         {chapter === "wind" ? <WindCanvas onDone={() => setChapter("behind")} /> : null}
       </div>
       <p className="qm-burn-urn-count">{urn.released}</p>
