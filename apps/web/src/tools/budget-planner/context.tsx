@@ -110,7 +110,21 @@ export function formatCalendarDate(
   const { year, month, day } = parseLocalDate(date.length === 7 ? `${date}-01` : date);
   const instant = new Date(Date.UTC(year, month - 1, day, 12));
   if (year < 100) instant.setUTCFullYear(year);
-  return new Intl.DateTimeFormat(language, { ...options, timeZone: "UTC" }).format(instant);
+  return calendarFormat(language, options).format(instant);
+}
+
+// Making a date format is far dearer than using one, and a long list shows
+// the same few formats on every row.
+const calendarFormats = new Map<string, Intl.DateTimeFormat>();
+
+function calendarFormat(language: string, options: Intl.DateTimeFormatOptions) {
+  const key = `${language}|${JSON.stringify(options)}`;
+  let format = calendarFormats.get(key);
+  if (!format) {
+    format = new Intl.DateTimeFormat(language, { ...options, timeZone: "UTC" });
+    calendarFormats.set(key, format);
+  }
+  return format;
 }
 
 export function moneyFormatter(currency: Currency, locale: MoneyLanguage) {

@@ -182,7 +182,7 @@ export default function TransactionsSection() {
   );
 }
 
-function BookingList(props: {
+export function BookingList(props: {
   rows: TransactionRecord[];
   by: ReturnType<typeof lookups>;
   names: TargetNames;
