@@ -411,6 +411,38 @@ TEST_F(SyncTest, CompactAnswersCarryOnlyTheVersionsOfTheRowsWritten) {
   EXPECT_TRUE(odd.json().at("errors").as_object().contains("answer"));
 }
 
+// A removal that answers with nothing (204) goes through a compact batch like
+// any other change, the first time and when the batch comes again.
+TEST_F(SyncTest, ARemovalWithoutAnswerBodyIsAppliedInACompactBatchAndRepeated) {
+  Device ada(service, "ada@example.test");
+  const auto booking = "/finance/transactions/" + test_uuid(1);
+  const auto habit = "/habits/" + test_uuid(2);
+  const json::array batch = {
+      mutation("r-1", "PUT", booking,
+               json::object{{"kind", "expense"},
+                            {"description", "Lunch"},
+                            {"amount_cents", 1250},
+                            {"booked_on", "2026-03-02"}}),
+      mutation("r-2", "PUT", habit,
+               json::object{{"name", "Read"}, {"icon", "book"}, {"start_date", "2026-03-01"}}),
+      mutation("r-3", "DELETE", booking), mutation("r-4", "DELETE", habit)};
+  for (int round = 0; round < 2; ++round) {
+    auto res = send_batch(ada, batch, "compact");
+    ASSERT_EQ(res.status, 200u) << res.body;
+    const auto answer = res.json();
+    const auto& results = answer.at("data").as_array();
+    ASSERT_EQ(results.size(), 4u);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      EXPECT_EQ(results[i].at("outcome").as_string(), "applied") << round << results[i];
+      EXPECT_EQ(results[i].at("replayed").as_bool(), round == 1) << round << results[i];
+    }
+    EXPECT_EQ(results[2].at("status").as_int64(), 204);
+    EXPECT_TRUE(results[2].at("body").is_null()) << results[2];
+  }
+  EXPECT_TRUE(ada.get("/api/v1/finance/transactions").json().at("data").as_array().empty());
+  EXPECT_TRUE(ada.get("/api/v1/habits").json().at("data").as_array().empty());
+}
+
 // A repeat answers in the shape it asks for, whatever the first delivery
 // asked: compact, the versions the write left; in full, the board as it
 // stands. A refusal repeats as it was.

@@ -34,6 +34,12 @@ bool takes_idempotency_key(bh::verb method, const std::string& path) {
          path != "/api/v1/sync/mutations";
 }
 
+// A 204 answers with nothing, in a batch as on its own: a body there is
+// refused when the answer is prepared.
+bool carries_body(unsigned status) {
+  return status != 204 && status != 304;
+}
+
 void set_json_body(http::Response& res, std::string body) {
   res.set(bh::field::content_type, "application/json");
   res.body() = std::move(body);
@@ -234,7 +240,9 @@ sync::MutationAnswer ServiceApp::apply_once(http::Request& request, const http::
         stored->body = *versions;
       }
     }
-    if (compact && applied) set_json_body(answer.response, std::move(*versions));
+    if (compact && applied && carries_body(status)) {
+      set_json_body(answer.response, std::move(*versions));
+    }
     return stored;
   };
   // Under the account's lock, a repeat arriving at another process at the
@@ -286,14 +294,14 @@ http::Response ServiceApp::replay(db::Session& s, const std::string& user,
   }
   http::Response res{static_cast<bh::status>(stored.status), version};
   std::string body;
-  if (compact && stored.status < 300) {
+  if (carries_body(stored.status) && compact && stored.status < 300) {
     // A document's record holds the versions its write left (none for one
     // stored before records kept them); any other answer is cut down.
     body = stored.kind && !stored.body.empty()
                ? stored.body
                : boost::json::serialize(
                      sync::compact_body(http::Request{}, stored.kind ? "" : stored.body));
-  } else {
+  } else if (carries_body(stored.status)) {
     body = stored.kind ? boost::json::serialize(replays_.read(s, *stored.kind, user, request.path))
                        : stored.body;
   }
