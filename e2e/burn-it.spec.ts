@@ -165,7 +165,9 @@ test("each world draws its own urn over the background's picture", async ({ page
 
   const picker = async (name: string) => {
     await page.getByRole("button", { name: "Your world" }).click();
-    await page.getByRole("button", { name, exact: true }).click();
+    // By key: the picker's swatches keep moving while a world fades in.
+    await page.getByRole("button", { name, exact: true }).focus();
+    await page.keyboard.press("Enter");
     await page.keyboard.press("Escape");
   };
   for (const [world, label] of [
@@ -178,9 +180,8 @@ test("each world draws its own urn over the background's picture", async ({ page
     await picker(`Use ${label}`);
     await expect(page.locator("html")).toHaveAttribute("data-theme", world);
     await expect(urn).toHaveAttribute("data-world", world);
-    await page
-      .locator(".qm-burn-urn")
-      .screenshot({ path: `build/screens/burn-urn-${world}.png`, animations: "disabled" });
+    await page.waitForTimeout(800);
+    await page.screenshot({ path: `build/screens/burn-urn-${world}.png` });
   }
   await picker("Use Forest background");
   await expect(backdrop).toHaveAttribute("src", /library-forest/);

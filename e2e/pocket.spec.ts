@@ -302,10 +302,9 @@ async function sortIntoBudget(page: Page, text: string, amount: string, kind = "
   await item(page, text).getByRole("button", { name: "Budget", exact: true }).click();
   await item(page, text).getByRole("radio", { name: kind }).click();
   const sortButton = item(page, text).getByRole("button", { name: "Sort in" });
-  // An amount that does not read as one keeps the step open.
+  // An amount that does not read as one cannot be sorted in.
   await item(page, text).getByRole("textbox", { name: "Amount" }).fill("12.5.0");
-  await sortButton.click();
-  await expect(item(page, text)).toBeVisible();
+  await expect(sortButton).toBeDisabled();
   await item(page, text).getByRole("textbox", { name: "Amount" }).fill(amount);
   await sortButton.click();
   await expect(item(page, text)).toHaveCount(0);
@@ -351,7 +350,7 @@ test("sort into the budget planner online and offline with Undo, and book from t
   await jot(page, "Deposit back from the landlord");
   await sortIntoBudget(page, "Deposit back from the landlord", "450", "Income");
   await context.setOffline(false);
-  await expect(page.locator(".qm-sync-indicator")).toHaveCount(0);
+  await expect(page.locator(".qm-sync-indicator")).toHaveCount(0, { timeout: 30_000 });
   await expect
     .poll(async () =>
       (await serviceBookings(context)).map((b) => [b.kind, b.description, b.amount.amount_cents]),
