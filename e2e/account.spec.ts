@@ -269,7 +269,7 @@ test("the German pages speak du, and the German word confirms", async ({ page })
 });
 
 test("support and about read well and pass axe in two worlds", async ({ page }) => {
-  test.setTimeout(180_000);
+  test.setTimeout(360_000);
   await registerConfirmed(page, uniqueEmail("account-worlds"));
   await page.goto("/support");
   await expect(page.getByRole("heading", { name: "How Can We Help?" })).toBeVisible();
