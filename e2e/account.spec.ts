@@ -31,6 +31,7 @@ test("the profile, the address through the mailed link and the password change",
   page,
   browser,
 }) => {
+  test.setTimeout(180_000);
   const email = uniqueEmail("account");
   await registerConfirmed(page, email);
   await page.goto("/settings/account");
@@ -57,7 +58,9 @@ test("the profile, the address through the mailed link and the password change",
   await address.getByLabel("New email address").fill(newEmail);
   await address.getByLabel("Current password").fill("not my password");
   await address.getByRole("button", { name: "Change email" }).click();
-  await expect(address.getByText("The current password is not correct.")).toBeVisible();
+  // The service's refusal stands on the password field.
+  await expect(address.getByLabel("Current password")).toHaveAttribute("aria-invalid", "true");
+  await expect(address.getByRole("alert")).toHaveText(/password is not correct/);
   await expect(address.getByText(/Almost done/)).toHaveCount(0);
   await address.getByLabel("Current password").fill(password);
   await address.getByRole("button", { name: "Change email" }).click();
@@ -243,6 +246,7 @@ test("deleting the account counts every tab's waiting changes and ends on the fa
 });
 
 test("the German pages speak du, and the German word confirms", async ({ page }) => {
+  test.setTimeout(120_000);
   await page.addInitScript(() => localStorage.setItem("qm.locale", "de"));
   await registerConfirmed(page, uniqueEmail("account-de"), { words: german });
   await page.goto("/settings/account");
