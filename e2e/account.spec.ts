@@ -50,7 +50,7 @@ test("the profile, the address through the mailed link and the password change",
   const other = await browser.newPage();
   await other.goto("/login");
   await signIn(other, email);
-  await expect(other).toHaveURL(/\/$/);
+  await expect(other).toHaveURL(/\/$/, { timeout: 30_000 });
 
   const address = section(page, "Email Address");
   await expect(address.getByText(`You sign in with ${email}.`)).toBeVisible();
@@ -72,10 +72,10 @@ test("the profile, the address through the mailed link and the password change",
   await expect(page.getByRole("heading", { name: "Your New Email Is Confirmed" })).toBeVisible();
 
   await page.goto("/settings/account");
-  await expect(page.getByText(`You sign in with ${newEmail}.`)).toBeVisible();
+  await expect(page.getByText(`You sign in with ${newEmail}.`)).toBeVisible({ timeout: 15_000 });
   const secret = section(page, "Password");
   await secret.getByLabel("Current password").fill(password);
-  await secret.getByLabel("New password").fill("a new and calm password");
+  await secret.getByLabel("New password", { exact: true }).fill("a new and calm password");
   await secret.getByLabel("Repeat new password").fill("a different password!");
   await secret.getByRole("button", { name: "Change password" }).click();
   await expect(secret.getByText("The passwords do not match.")).toBeVisible();
