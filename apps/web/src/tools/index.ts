@@ -10,6 +10,7 @@ import { littleWinsTool } from "./little-wins/tool";
 import { memoryShelfTool } from "./memory-shelf/tool";
 import { pocketTool } from "./pocket/tool";
 import { pomodoroTimerTool } from "./pomodoro-timer/tool";
+import { studyDeskTool } from "./study-desk/tool";
 import { studyLogTool } from "./study-log/tool";
 import { todoTool } from "./todo/tool";
 import { upcomingTools } from "./upcoming";
@@ -21,6 +22,7 @@ export const tools = [
   giftsTool,
   pomodoroTimerTool,
   studyLogTool,
+  studyDeskTool,
   burnItTool,
   memoryShelfTool,
   littleWinsTool,

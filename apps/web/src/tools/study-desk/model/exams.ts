@@ -46,7 +46,10 @@ export function nearestCountdown(exams: readonly Exam[], today: string): Exam | 
 }
 
 /** The key and count of the days text in the study namespace. */
-export function daysText(days: number): { key: "days.today" | "days.tomorrow" | "days.in"; count: number } {
+export function daysText(days: number): {
+  key: "days.today" | "days.tomorrow" | "days.in";
+  count: number;
+} {
   if (days <= 0) return { key: "days.today", count: 0 };
   if (days === 1) return { key: "days.tomorrow", count: 1 };
   return { key: "days.in", count: days };
@@ -54,6 +57,21 @@ export function daysText(days: number): { key: "days.today" | "days.tomorrow" | 
 
 /** The outcome and result apply once the day of the exam has come. */
 export const afterwardsApplies = (date: string, today: string) => date !== "" && date <= today;
+
+/** What a save sends for an exam as it stands. */
+export function bodyOf(exam: Exam): ExamBody {
+  return {
+    name: exam.name,
+    exam_date: exam.exam_date,
+    exam_time: exam.exam_time,
+    area_id: exam.area_id,
+    location: exam.location,
+    note: exam.note,
+    show_countdown: exam.show_countdown,
+    result: exam.result,
+    passed: exam.passed,
+  };
+}
 
 export type Outcome = "unknown" | "passed" | "failed";
 

@@ -1,5 +1,6 @@
 // What the library and area pages show: times as words, the search, the
 // understanding dashes and the figures of an area.
+import { formatDuration } from "../../../core/format/format";
 import type { Area, KnowledgeStatus, Library, Topic } from "./types";
 
 /** Study time in whole minutes: "0m", "{minutes}m" or "{hours}h {minutes}m". */
@@ -10,11 +11,7 @@ export function studyTimeText(seconds: number): string {
 }
 
 /** A session clock: HH:MM:SS, hours growing past two digits when they must. */
-export function clockText(seconds: number): string {
-  const whole = Math.floor(Math.max(0, seconds));
-  const two = (n: number) => String(n).padStart(2, "0");
-  return `${two(Math.floor(whole / 3600))}:${two(Math.floor(whole / 60) % 60)}:${two(whole % 60)}`;
-}
+export const clockText = formatDuration;
 
 export function topicsOf(library: Library, areaId: string): Topic[] {
   return library.topics.filter((topic) => topic.area_id === areaId);

@@ -11,18 +11,16 @@ import {
   splitExams,
 } from "./exams";
 import { clockText, searchAreas, studyTimeText, understandingDashes } from "./library";
-import {
-  elapsedNow,
-  endedSession,
-  pausedSession,
-  resumedSession,
-  startedSession,
-} from "./session";
+import { elapsedNow, endedSession, pausedSession, resumedSession, startedSession } from "./session";
 import { renamedTitle, tasksInOrder } from "./tasks";
 import type { Exam, KnowledgeStatus, Library, StudySession, Task, Topic } from "./types";
 
-const topic = (id: string, area_id: string, name: string, status: KnowledgeStatus = "not_started") =>
-  ({ id, area_id, name, status }) as Topic;
+const topic = (
+  id: string,
+  area_id: string,
+  name: string,
+  status: KnowledgeStatus = "not_started",
+) => ({ id, area_id, name, status }) as Topic;
 
 describe("times as words", () => {
   it.each([
@@ -44,7 +42,12 @@ describe("understanding dashes", () => {
     list.flatMap(([status, n]) => Array.from({ length: n }, () => ({ status })));
 
   it("samples more than twelve topics down to twelve, furthest first", () => {
-    const dashes = understandingDashes(statuses([["not_started", 25], ["can_apply", 5]]));
+    const dashes = understandingDashes(
+      statuses([
+        ["not_started", 25],
+        ["can_apply", 5],
+      ]),
+    );
     expect(dashes).toHaveLength(12);
     expect(dashes.slice(0, 2)).toEqual(["can_apply", "can_apply"]);
     expect(dashes.slice(2).every((s) => s === "not_started")).toBe(true);
@@ -52,11 +55,15 @@ describe("understanding dashes", () => {
 
   it("draws one dash per topic up to twelve, none without topics", () => {
     expect(understandingDashes([])).toEqual([]);
-    expect(understandingDashes(statuses([["exploring", 1], ["can_explain", 1], ["can_apply", 1]]))).toEqual([
-      "can_apply",
-      "can_explain",
-      "exploring",
-    ]);
+    expect(
+      understandingDashes(
+        statuses([
+          ["exploring", 1],
+          ["can_explain", 1],
+          ["can_apply", 1],
+        ]),
+      ),
+    ).toEqual(["can_apply", "can_explain", "exploring"]);
   });
 });
 
@@ -121,7 +128,12 @@ describe("queued session commands", () => {
   }
 
   it("counts a running session on from its arrival, a paused one not at all", () => {
-    const running = { state: "running", elapsed_seconds: 100, received_at: 0, plan: null } as StudySession;
+    const running = {
+      state: "running",
+      elapsed_seconds: 100,
+      received_at: 0,
+      plan: null,
+    } as StudySession;
     expect(elapsedNow(running, 61_999)).toBe(161);
     expect(elapsedNow({ ...running, state: "paused" }, 61_999)).toBe(100);
     expect(elapsedNow(null, 5)).toBe(0);
@@ -136,7 +148,8 @@ describe("queued session commands", () => {
 });
 
 describe("to-dos", () => {
-  const task = (id: string, done: boolean, sort_order: number) => ({ id, done, sort_order }) as Task;
+  const task = (id: string, done: boolean, sort_order: number) =>
+    ({ id, done, sort_order }) as Task;
 
   it("lists open to-dos first, each group in the service's order", () => {
     const ordered = tasksInOrder([task("a", true, 1), task("b", false, 9e15), task("c", false, 2)]);
@@ -153,8 +166,12 @@ describe("to-dos", () => {
 });
 
 describe("exams", () => {
-  const exam = (name: string, exam_date: string, exam_time: string | null = null, show_countdown = true) =>
-    ({ id: name, name, exam_date, exam_time, show_countdown }) as Exam;
+  const exam = (
+    name: string,
+    exam_date: string,
+    exam_time: string | null = null,
+    show_countdown = true,
+  ) => ({ id: name, name, exam_date, exam_time, show_countdown }) as Exam;
   const today = "2027-03-10";
 
   it("orders by day, timed before untimed, then by name", () => {
@@ -190,7 +207,12 @@ describe("exams", () => {
   });
 
   it("sends outcome and result only once the day has come", () => {
-    const recorded = { ...draftOf(null), name: " Biology ", outcome: "passed" as const, result: " 1.3 " };
+    const recorded = {
+      ...draftOf(null),
+      name: " Biology ",
+      outcome: "passed" as const,
+      result: " 1.3 ",
+    };
     expect(examBody({ ...recorded, date: "2027-03-10" }, today)).toMatchObject({
       ok: true,
       body: { name: "Biology", passed: true, result: "1.3", exam_time: null, area_id: null },

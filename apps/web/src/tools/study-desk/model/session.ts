@@ -26,7 +26,9 @@ export function elapsedNow(session: StudySession | null, now: number): number {
   if (session.state !== "running") return session.elapsed_seconds;
   const counted =
     session.elapsed_seconds + Math.floor(Math.max(0, now - session.received_at) / 1000);
-  return session.plan ? Math.min(counted, intervalEnd(session.plan, session.elapsed_seconds)) : counted;
+  return session.plan
+    ? Math.min(counted, intervalEnd(session.plan, session.elapsed_seconds))
+    : counted;
 }
 
 /**
@@ -80,7 +82,9 @@ export function startedSession(
 export function pausedSession(session: StudySession, now: number): StudySession {
   if (session.state !== "running") return session;
   const settled = settle(session, now);
-  return settled.state === "paused" ? settled : { ...settled, state: "paused", paused_at: iso(now) };
+  return settled.state === "paused"
+    ? settled
+    : { ...settled, state: "paused", paused_at: iso(now) };
 }
 
 /** After the last interval there is nothing to resume: it stays paused. */
