@@ -47,9 +47,11 @@ describe("float views", () => {
     expect(floatTargetOf("/float/capture")).toMatchObject({ gate: "pocket" });
     expect(floatTargetOf("/float/notice")).toMatchObject({ gate: "none" });
     expect(floatTargetOf("/float/wins")).toMatchObject({ gate: "wins", pageKey: "littleWins" });
-    // A tool not built yet is still found, without a page of its own.
     expect(floatTargetOf("/float/timer")).toMatchObject({ gate: "study", pageKey: "studyDesk" });
-    expect(floatTargetOf("/float/timer")?.page).toBeUndefined();
+    expect(floatTargetOf("/float/timer")?.page).toBeTypeOf("function");
+    // A view not built yet is still found, without a page of its own.
+    expect(floatTargetOf("/float/notes")).toMatchObject({ gate: "study", pageKey: "studyDesk" });
+    expect(floatTargetOf("/float/notes")?.page).toBeUndefined();
     expect(floatTargetOf("/float/nothing")).toBeNull();
   });
 
