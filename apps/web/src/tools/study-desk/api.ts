@@ -184,8 +184,13 @@ export function createStudyWrites(context: StudyWriteContext) {
     const known = library()?.topics.find((topic) => topic.id === id);
     const row = answerOf<Topic>(outcome) ?? localTopic(known, id, body, iso(context.now()));
     setLibrary((data) => withTopic(data, row));
+    // A new topic starts empty: its page opens at once, offline too.
     queryClient.setQueryData<TopicDetail>(topicKey(id), (detail) =>
-      detail ? { ...detail, name: row.name, area_id: row.area_id } : detail,
+      detail
+        ? { ...detail, name: row.name, area_id: row.area_id }
+        : known
+          ? detail
+          : { ...row, goal: "", known: "", unclear: "", next_time: "", tasks: [] },
     );
     return outcome;
   }

@@ -6,6 +6,7 @@ import { Button, ErrorState, IconButton, PageHeader, Skeleton } from "@quillmoor
 import { toasts } from "../../app/toasts";
 import { isFloatingSupported, openFloatingWindow } from "../../desktop/floating";
 import { addDays } from "../../core/time/localDate";
+import { TodoStudyView } from "../study-desk/TodoStudyView";
 import { useTodoBoard } from "./api";
 import { QuickAdd } from "./components/QuickAdd";
 import { TodoViewSections } from "./components/TodoViews";
@@ -106,10 +107,7 @@ function LoadedPage({ board }: { board: TodoBoard }) {
         </nav>
         <div className="qm-todo-main">
           {entry === "study" ? (
-            <section className="qm-todo-section" aria-label={t("studyDesk")}>
-              <h2 className="qm-todo-section__heading">{t("studyDesk")}</h2>
-              <p className="qm-todo-empty">{t("studyEmpty")}</p>
-            </section>
+            <TodoStudyView />
           ) : (
             <>
               {/* A new view or a new day starts a fresh line on that view's day. */}

@@ -1,5 +1,5 @@
 // The exam dialog and the exam card.
-import { Button, DatePicker, Dialog, Field, FormAlert, Input, Select, Switch } from "@quillmoor/ui";
+import { Button, Dialog, Field, FormAlert, Input, Select, Switch } from "@quillmoor/ui";
 import { MapPin } from "lucide-react";
 import { useId, useState } from "react";
 import { useTranslation } from "react-i18next";
@@ -116,10 +116,10 @@ export function ExamDialog(props: {
         </Field>
         <div className="qm-study-form__row">
           <Field label={t("exams.date")} error={errors.date} required>
-            <DatePicker
+            <Input
+              type="date"
               value={draft.date}
-              today={props.today}
-              onChange={(value) => set("date", value)}
+              onChange={(event) => set("date", event.target.value)}
             />
           </Field>
           <Field label={t("exams.time")} showOptional>

@@ -4,7 +4,7 @@
 import { Button, EmptyState, ErrorState, Skeleton } from "@quillmoor/ui";
 import { Link } from "@tanstack/react-router";
 import { ChevronRight, SearchX } from "lucide-react";
-import { Fragment, type ReactNode } from "react";
+import { Fragment, useEffect, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { ConfirmedEmailGate } from "../../../app/ConfirmedEmailGate";
 import { describeError } from "../../../core/api/describeError";
@@ -16,6 +16,15 @@ import "../study.css";
 function Signals() {
   useSessionPing();
   useLeaveGuard();
+  // The desk's other pages load with the first one, so they open offline too.
+  useEffect(() => {
+    void Promise.all([
+      import("../LibraryPage"),
+      import("../AreaPage"),
+      import("../TopicPage"),
+      import("../ExamsPage"),
+    ]).catch(() => undefined);
+  }, []);
   return null;
 }
 
