@@ -112,7 +112,8 @@ test("an area, a topic with its goal, to-dos and status, two sessions and an exa
   await page.getByRole("link", { name: "Biology" }).click();
   await expect(page.getByRole("button", { name: "Open Cell Division" })).toBeVisible();
   const { topics } = await library(context);
-  const cell = topics.find((t) => t.name === "Cell Division")!;
+  const cell = topics.find((t) => t.name === "Cell Division");
+  if (!cell) throw new Error("no topic");
   await expect
     .poll(async () => (await read<{ goal: string }>(context, `/study/topics/${cell.id}`)).goal)
     .toBe("Explain mitosis to a friend");
@@ -256,7 +257,7 @@ test("offline a topic, a to-do and a session appear at once and arrive later; a 
 
   // Another window starts a session the page has not heard of; the page's own start is refused.
   await page.goto(
-    `/tools/study-desk/topics/${(await library(context)).topics.find((t) => t.name === "Past tense")!.id}`,
+    `/tools/study-desk/topics/${(await library(context)).topics.find((t) => t.name === "Past tense")?.id ?? ""}`,
   );
   await expect(page.getByRole("button", { name: "Plan Session" })).toBeEnabled({ timeout: 15_000 });
   await serviceWrite(context, "PUT", `/study/sessions/${randomUUID()}`, {
