@@ -16,15 +16,18 @@ import "../study.css";
 function Signals() {
   useSessionPing();
   useLeaveGuard();
-  // The desk's other pages load with the first one, so they open offline too.
+  const { i18n } = useTranslation();
+  // The desk's other pages, and the timer's words for the plan dialog, load
+  // with the first page, so they open offline too.
   useEffect(() => {
+    void i18n.loadNamespaces("studyLog").catch(() => undefined);
     void Promise.all([
       import("../LibraryPage"),
       import("../AreaPage"),
       import("../TopicPage"),
       import("../ExamsPage"),
     ]).catch(() => undefined);
-  }, []);
+  }, [i18n]);
   return null;
 }
 
