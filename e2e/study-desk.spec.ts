@@ -174,7 +174,7 @@ test("an area, a topic with its goal, to-dos and status, two sessions and an exa
   await page.reload();
   await expect(page.getByText("Session running · Cell Division")).toBeVisible({ timeout: 15_000 });
   await page.getByRole("link", { name: "Open workspace" }).click();
-  await expect(page.getByRole("button", { name: "Phases" })).toBeVisible();
+  await expect(page.locator(".qm-study-current__goal-text")).toHaveText("Phases");
   await page.getByRole("button", { name: "End Session" }).click();
   await expect(ended).toContainText("The time has been added to the total.");
   await expect(ended).toContainText("You studied 5m on Cell Division.");
