@@ -4,7 +4,27 @@
 import { createContext, useContext, type ReactNode } from "react";
 import { formatMoney, type Currency, type MoneyLanguage } from "../../core/money/money";
 import { parseLocalDate } from "../../core/time/localDate";
-import { sumsByCategory } from "./model/categories";
+import { bookingIndex, sumBetween } from "./model/bookingIndex";
+import { budgetStatuses, leftToSpend, type BudgetStatus } from "./model/budgets";
+import { debtsProgress, type DebtProgress } from "./model/debts";
+import { goalsProgress, primaryGoal, type GoalProgress } from "./model/goals";
+import {
+  buildInsights,
+  compare,
+  expensesByCategory,
+  incomeByCategory,
+  monthPoints,
+  overviewInsightCount,
+  pageInsightCount,
+  recentMonthKeys,
+  summarize,
+  trendMonthKeys,
+  type CategoryShare,
+  type Comparison,
+  type Insight,
+  type MonthPoint,
+  type Summary,
+} from "./model/reports";
 import type { FinanceBundle } from "./model/domain";
 import { resolvePeriod, type DateRange, type Selection } from "./model/period";
 import { buildSchedule, type Schedule } from "./model/schedule";
@@ -45,24 +65,80 @@ export interface Overview {
   scheduled: Schedule;
   /** Booked per category in the range: expenses on expense, income on income categories. */
   categorySums: Map<string, number>;
+  summary: Summary & { savingsRatePercent: number };
+  comparison: Comparison | null;
+  statuses: BudgetStatus[];
+  leftToSpendCents: number;
+  trend: MonthPoint[];
+  recentMonths: MonthPoint[];
+  expensesByCategory: CategoryShare[];
+  incomeByCategory: CategoryShare[];
+  goals: GoalProgress[];
+  primaryGoal: GoalProgress | null;
+  debts: DebtProgress[];
+  insights: Insight[];
+  allInsights: Insight[];
 }
 
+/**
+ * The figures of a period. Every sum reads the bookings indexed once per
+ * bundle (by month and day, per kind, category, goal and debt), so a new
+ * period costs its months and categories, not another pass over every booking.
+ */
 export function computeOverview(
   bundle: FinanceBundle,
   selection: Selection,
   today: string,
 ): Overview {
   const { domain } = bundle;
-  const range = resolvePeriod(
+  const index = bookingIndex(domain.transactions);
+  const bounds = [index.firstBookedOn, index.lastBookedOn].filter((d): d is string => d !== null);
+  const range = resolvePeriod(selection, today, bounds);
+  const statuses = budgetStatuses(domain, bundle.warningPercent, range);
+  const comparison = compare(index, selection, range, today);
+  const goals = goalsProgress(domain, today);
+  const primary = primaryGoal(goals);
+  const debts = debtsProgress(domain, today);
+  const allInsights = buildInsights({
     selection,
-    today,
-    domain.transactions.map((t) => t.bookedOn),
-  );
+    statuses,
+    comparison,
+    goals,
+    primaryGoalId: primary?.goalId ?? null,
+    debts,
+  }).slice(0, pageInsightCount);
+  const summary = summarize(index, range);
+  const categorySums = new Map<string, number>();
+  for (const category of domain.categories) {
+    const sums = (
+      category.kind === "expense" ? index.expenseByCategory : index.incomeByCategory
+    ).get(category.id);
+    const cents = sumBetween(sums, range.from, range.to);
+    if (cents !== 0) categorySums.set(category.id, cents);
+  }
+  const settling = [...index.byRule.values()].flat();
   return {
     selection,
     range,
-    scheduled: buildSchedule(domain.rules, domain.transactions, range.from, range.to),
-    categorySums: sumsByCategory(domain.transactions, domain.categories, range),
+    scheduled: buildSchedule(domain.rules, settling, range.from, range.to),
+    categorySums,
+    summary: {
+      ...summary,
+      savingsRatePercent:
+        summary.incomeCents > 0 ? (summary.savedCents / summary.incomeCents) * 100 : 0,
+    },
+    comparison,
+    statuses,
+    leftToSpendCents: leftToSpend(statuses),
+    trend: monthPoints(index, trendMonthKeys(selection, range), range),
+    recentMonths: monthPoints(index, recentMonthKeys(range), range),
+    expensesByCategory: expensesByCategory(statuses),
+    incomeByCategory: incomeByCategory(index, domain.categories, range),
+    goals,
+    primaryGoal: primary,
+    debts,
+    insights: allInsights.slice(0, overviewInsightCount),
+    allInsights,
   };
 }
 

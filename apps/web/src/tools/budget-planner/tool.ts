@@ -4,7 +4,6 @@ import type { LazyPage, ToolDeclaration } from "../declaration";
 import { plannerSearch, transactionsSearch } from "./model/period";
 
 const frame: LazyPage = () => import("./BudgetPlannerPage");
-const coming: LazyPage = () => import("./sections/ComingSection");
 
 const financeList = (table: string, what: string) =>
   ({ table, merge: "list", queryKeys: [["finance", what]] }) as const;
@@ -17,13 +16,12 @@ export const budgetPlannerTool = {
       page: frame,
       search: plannerSearch,
       children: [
-        ...["/", "/insights", "/reports"].map((path) => ({
-          path,
-          page: coming,
-        })),
+        { path: "/", page: () => import("./sections/OverviewSection") },
         { path: "/budgets", page: () => import("./sections/BudgetsSection") },
         { path: "/savings", page: () => import("./sections/SavingsSection") },
         { path: "/debts", page: () => import("./sections/DebtsSection") },
+        { path: "/reports", page: () => import("./sections/ReportsSection") },
+        { path: "/insights", page: () => import("./sections/InsightsSection") },
         { path: "/categories", page: () => import("./sections/CategoriesSection") },
         { path: "/recurring", page: () => import("./sections/RecurringSection") },
         { path: "/settings", page: () => import("./sections/SettingsSection") },

@@ -13,6 +13,8 @@ import {
   expensesByCategory,
   incomeByCategory,
   monthPoints,
+  overviewBudgetRows,
+  overviewDueItems,
   recentMonthKeys,
   reduceShares,
   savingsRate,
@@ -460,5 +462,45 @@ describe("insights", () => {
     // A passed target date is behind plan, with no pace to show.
     expect(list[8]?.params).toMatchObject({ projectedMonth: null, hasProjection: false });
     expect(list[10]?.params).toMatchObject({ debt: "Car", projectedMonth: "2029-01" });
+  });
+});
+
+describe("the overview's short lists", () => {
+  it("orders budget rows by percent, unbudgeted spending on top, and takes six", () => {
+    const row = (id: string, plannedCents: number, spentCents: number, percent: number | null) => ({
+      id,
+      plannedCents,
+      spentCents,
+      percent,
+    });
+    const rows = [
+      row("idle", 0, 0, null),
+      row("half", 100, 50, 50),
+      row("spent", 0, 70, null),
+      row("over", 100, 130, 130),
+      row("zero", 100, 0, 0),
+      row("carried-below", -50, 0, null),
+      row("a", 100, 10, 10),
+      row("b", 100, 10, 10),
+    ];
+    expect(overviewBudgetRows(rows).map((r) => r.id)).toEqual([
+      "over",
+      "spent",
+      "half",
+      "a",
+      "b",
+      "zero",
+    ]);
+  });
+
+  it("puts open due dates first", () => {
+    const items = [
+      { id: 1, status: "paid", occurrenceDate: "2027-03-01" },
+      { id: 2, status: "open", occurrenceDate: "2027-03-05" },
+      { id: 3, status: "paused", occurrenceDate: "2027-03-02" },
+      { id: 4, status: "open", occurrenceDate: "2027-03-09" },
+      { id: 5, status: "paid", occurrenceDate: "2027-03-10" },
+    ];
+    expect(overviewDueItems(items).map((item) => item.id)).toEqual([2, 4, 1, 3]);
   });
 });

@@ -481,3 +481,32 @@ export function buildInsights(input: InsightInput): Insight[] {
   if (list.length === 0) list.push(insight("calm", "calm", "neutral", "transactions", {}));
   return list;
 }
+
+// The overview's short lists ----------------------------------------------
+
+/**
+ * The budget rows worth a glance: planned or spent, fullest first. A row
+ * without a percent ranks above every budget when something was spent on it
+ * and below all when not.
+ */
+export function overviewBudgetRows<
+  T extends { plannedCents: number; spentCents: number; percent: number | null },
+>(statuses: readonly T[], limit = 6): T[] {
+  const rank = (s: T) => s.percent ?? (s.spentCents > 0 ? 101 : -1);
+  return statuses
+    .filter((s) => s.plannedCents !== 0 || s.spentCents > 0)
+    .map((status, index) => ({ status, index }))
+    .sort((a, b) => rank(b.status) - rank(a.status) || a.index - b.index)
+    .slice(0, limit)
+    .map(({ status }) => status);
+}
+
+/** Open due dates first, each part in date order; the first `limit`. */
+export function overviewDueItems<T extends { status: string; occurrenceDate: string }>(
+  items: readonly T[],
+  limit = 4,
+): T[] {
+  const open = items.filter((item) => item.status === "open");
+  const rest = items.filter((item) => item.status !== "open");
+  return [...open, ...rest].slice(0, limit);
+}

@@ -27,6 +27,7 @@ export function sectionOfPath(pathname: string): SectionKey {
 
 /** Sections built so far; the others show that they are coming. */
 export const builtSections: ReadonlySet<SectionKey> = new Set([
+  "overview",
   "transactions",
   "budgets",
   "categories",
@@ -34,6 +35,8 @@ export const builtSections: ReadonlySet<SectionKey> = new Set([
   "savings",
   "debts",
   "settings",
+  "reports",
+  "insights",
 ]);
 
 export const navGap = 4;
