@@ -7,21 +7,11 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { ToolBackdrop } from "../../atmosphere/Atmosphere";
 import { describeError } from "../../core/api/describeError";
-import { moneyLanguage } from "../../core/money/money";
-import { useOutboxSnapshot } from "../../core/sync/useSync";
 import { useToday } from "../../core/time/TodayProvider";
-import { useFinanceActions } from "./actions";
 import { useFinance } from "./api";
 import { EditorHost } from "./components/EditorHost";
 import { PlannerNav } from "./components/Nav";
-import {
-  BudgetProvider,
-  computeOverview,
-  formatCalendarDate,
-  moneyFormatter,
-  type BudgetContextValue,
-  type EditorRequest,
-} from "./context";
+import { BudgetProvider, type EditorRequest } from "./context";
 import type { FinanceBundle } from "./model/domain";
 import {
   plannerSearch,
@@ -30,7 +20,7 @@ import {
   type Selection,
 } from "./model/period";
 import { sectionOfPath, type SectionKey } from "./model/sections";
-import { createPendingIds, type PendingIds } from "./pendingIds";
+import { usePlannerValue } from "./usePlannerValue";
 import "./budget.css";
 
 const periodKeys = ["p", "m", "from", "to"] as const;
@@ -45,15 +35,6 @@ export function isQuickAddKey(event: KeyboardEvent): boolean {
     return false;
   }
   return !target.closest("[role='dialog'], [role='alertdialog'], [role='menu']");
-}
-
-function usePending(): PendingIds {
-  const [pending] = useState(createPendingIds);
-  const snapshot = useOutboxSnapshot();
-  useEffect(() => {
-    if (snapshot.pending === 0) pending.clear();
-  }, [snapshot.pending, pending]);
-  return pending;
 }
 
 export default function BudgetPlannerPage() {
@@ -151,7 +132,6 @@ function Planner(props: {
   openEditor: (request: EditorRequest) => void;
   closeEditor: () => void;
 }) {
-  const { t, i18n } = useTranslation("budget");
   const today = useToday();
   const navigate = useNavigate();
   const pathname = useLocation().pathname;
@@ -175,53 +155,13 @@ function Planner(props: {
       }),
     [navigate, pathname, today],
   );
-  const pending = usePending();
-  const actions = useFinanceActions(pending, today);
-  const language = i18n.resolvedLanguage ?? i18n.language;
-  const locale = moneyLanguage(language);
-  const overview = useMemo(
-    () => computeOverview(props.bundle, selection, today),
-    [props.bundle, selection, today],
-  );
-  const categories = props.bundle.categories;
-  const value = useMemo<BudgetContextValue>(() => {
-    const names = new Map(categories.map((c) => [c.id, c.name]));
-    return {
-      data: props.bundle,
-      overview,
-      selection,
-      setSelection,
-      today,
-      openEditor: props.openEditor,
-      currency: props.bundle.currency,
-      locale,
-      language,
-      money: moneyFormatter(props.bundle.currency, locale),
-      date: (date, options) => formatCalendarDate(date, language, options),
-      monthLabel: (month, options) =>
-        formatCalendarDate(
-          month.slice(0, 7),
-          language,
-          options ?? { month: "long", year: "numeric" },
-        ),
-      categoryName: (id) => (id ? names.get(id) : undefined) ?? t("uncategorized"),
-      actions,
-      pending,
-    };
-  }, [
-    props.bundle,
-    overview,
+  const value = usePlannerValue({
+    bundle: props.bundle,
     selection,
     setSelection,
     today,
-    props.openEditor,
-    locale,
-    language,
-    categories,
-    t,
-    actions,
-    pending,
-  ]);
+    openEditor: props.openEditor,
+  });
   return (
     <BudgetProvider value={value}>
       <div className="qm-budget-section" data-tour={`budget-${props.section}`}>

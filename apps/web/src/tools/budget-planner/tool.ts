@@ -1,5 +1,6 @@
 // The budget planner declares itself: its sections under one frame, its
 // reads under ["finance", …], the change-feed tables and its service codes.
+import { config } from "../../core/config";
 import type { LazyPage, ToolDeclaration } from "../declaration";
 import { plannerSearch, transactionsSearch } from "./model/period";
 
@@ -32,6 +33,10 @@ export const budgetPlannerTool = {
         },
       ],
     },
+    // The dashboard widgets on their own, for development and browser tests.
+    ...(config.mode === "local" || config.mode === "e2e"
+      ? [{ path: "/dev/planner-widgets", page: () => import("./WidgetsPreviewPage") }]
+      : []),
   ],
   page: { key: "budgetPlanner", prefix: "/tools/budget-planner", width: "wide" },
   namespace: { name: "budget", atStart: true },

@@ -15,6 +15,8 @@ import {
   monthPoints,
   overviewBudgetRows,
   overviewDueItems,
+  widgetBills,
+  dueWhen,
   recentMonthKeys,
   reduceShares,
   savingsRate,
@@ -502,5 +504,40 @@ describe("the overview's short lists", () => {
       { id: 5, status: "paid", occurrenceDate: "2027-03-10" },
     ];
     expect(overviewDueItems(items).map((item) => item.id)).toEqual([2, 4, 1, 3]);
+  });
+});
+
+describe("the bills widget", () => {
+  it("keeps the month's bills of live rules, open ones first, and counts them", () => {
+    const item = (ruleId: string, kind: string, status: string, date: string, cents: number) => ({
+      ruleId,
+      kind,
+      status,
+      occurrenceDate: date,
+      plannedCents: cents,
+    });
+    const bills = widgetBills(
+      [
+        item("rent", "expense", "paid", "2027-03-01", 90000),
+        item("salary", "income", "open", "2027-03-02", 300000),
+        item("gone", "expense", "open", "2027-03-03", 500),
+        item("gym", "expense", "open", "2027-03-10", 3000),
+        item("loan", "debt_payment", "open", "2027-03-15", 20000),
+        item("tv", "expense", "paused", "2027-03-20", 1000),
+      ],
+      new Set(["rent", "salary", "gym", "loan", "tv"]),
+    );
+    expect(bills.items.map((i) => i.ruleId)).toEqual(["gym", "loan", "rent", "tv"]);
+    expect(bills.next?.ruleId).toBe("gym");
+    expect([bills.openCents, bills.paidCount, bills.total]).toEqual([23000, 1, 4]);
+    expect(widgetBills([], new Set()).next).toBeNull();
+  });
+
+  it.each([
+    { date: "2027-03-10", when: "today" },
+    { date: "2027-03-09", when: "overdue" },
+    { date: "2027-03-11", when: "later" },
+  ])("a due date of $date is $when on 10 March", ({ date, when }) => {
+    expect(dueWhen(date, "2027-03-10")).toBe(when);
   });
 });

@@ -510,3 +510,35 @@ export function overviewDueItems<T extends { status: string; occurrenceDate: str
   const rest = items.filter((item) => item.status !== "open");
   return [...open, ...rest].slice(0, limit);
 }
+
+// The bills widget ------------------------------------------------------------
+
+export interface WidgetBills<T> {
+  /** Open due dates by date, then the paid and paused ones. */
+  items: T[];
+  next: T | null;
+  openCents: number;
+  paidCount: number;
+  total: number;
+}
+
+/** The month's bills: due dates that are not income, of rules that still exist. */
+export function widgetBills<
+  T extends { ruleId: string; kind: string; status: string; plannedCents: number },
+>(items: readonly T[], ruleIds: ReadonlySet<string>): WidgetBills<T> {
+  const bills = items.filter((item) => item.kind !== "income" && ruleIds.has(item.ruleId));
+  const open = bills.filter((item) => item.status === "open");
+  return {
+    items: [...open, ...bills.filter((item) => item.status !== "open")],
+    next: open[0] ?? null,
+    openCents: open.reduce((sum, item) => sum + item.plannedCents, 0),
+    paidCount: bills.filter((item) => item.status === "paid").length,
+    total: bills.length,
+  };
+}
+
+export type DueWhen = "today" | "overdue" | "later";
+
+export function dueWhen(date: string, today: string): DueWhen {
+  return date === today ? "today" : date < today ? "overdue" : "later";
+}

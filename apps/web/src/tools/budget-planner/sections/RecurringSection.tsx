@@ -2,12 +2,12 @@
 import { Button, Card, CardHeading, IconButton, Switch, Tooltip } from "@quillmoor/ui";
 import { Check, Pause, Pencil, Play, Plus } from "lucide-react";
 import { useTranslation } from "react-i18next";
-import { toasts } from "../../../app/toasts";
 import { useBudget } from "../context";
+import { useDueActions } from "../components/dueActions";
 import { KindIcon, WaitingMark } from "../components/icons";
 import { PeriodPicker } from "../components/PeriodPicker";
 import { projectRule } from "../model/domain";
-import { checkDueDate, nextDue, nextMarkedItem, type DueItem } from "../model/schedule";
+import { nextDue, nextMarkedItem, type DueItem } from "../model/schedule";
 import type { RuleRecord } from "../model/types";
 
 const longDate: Intl.DateTimeFormatOptions = { weekday: "long", day: "numeric", month: "long" };
@@ -82,7 +82,7 @@ function DueCard() {
 
 export function DueRow(props: { item: DueItem; rule: RuleRecord; next: boolean }) {
   const { t } = useTranslation("budget");
-  const { data, today, money, date, openEditor, actions } = useBudget();
+  const { today, money, date, openEditor } = useBudget();
   const { item, rule } = props;
   const name = rule.description;
   const income = rule.kind === "income";
@@ -91,24 +91,9 @@ export function DueRow(props: { item: DueItem; rule: RuleRecord; next: boolean }
   const differs =
     item.status === "paid" && item.paidCents !== null && item.paidCents !== item.plannedCents;
 
-  const markPaid = () => {
-    const check = checkDueDate(projectRule(rule), item.occurrenceDate, data.domain.transactions);
-    if (!check.ok) {
-      toasts.show({ title: t("recurring.notConfirmed"), tone: "error" });
-      return;
-    }
-    if (check.settled) return;
-    void actions.markPaid(
-      rule,
-      item.occurrenceDate,
-      check.draft.amountCents,
-      money(check.draft.amountCents),
-    );
-  };
-  const openAgain = () => {
-    const booking = data.transactions.find((row) => row.id === item.transactionId);
-    if (booking) void actions.openAgain(rule, booking.id);
-  };
+  const due = useDueActions();
+  const markPaid = () => due.markPaid(item, rule);
+  const openAgain = () => due.openAgain(item, rule);
 
   return (
     <li
