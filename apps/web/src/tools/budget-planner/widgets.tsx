@@ -11,6 +11,8 @@ import { useToday } from "../../core/time/TodayProvider";
 import { useFinance } from "./api";
 import { useDueActions } from "./components/dueActions";
 import { EditorHost } from "./components/EditorHost";
+import { useOutlookText } from "./components/GoalCards";
+import { GoalTree } from "./components/GoalTree";
 import { BudgetProvider, useBudget, type EditorRequest } from "./context";
 import type { FinanceBundle } from "./model/domain";
 import type { Selection } from "./model/period";
@@ -229,6 +231,7 @@ export function SavingsGoalWidget(props: {
 }) {
   const { t } = useTranslation("budget");
   const { overview, money, openEditor, language } = useBudget();
+  const outlookText = useOutlookText();
   const goal = overview.goals.find((g) => g.goalId === props.subjectId);
   if (!goal) {
     return (
@@ -238,45 +241,50 @@ export function SavingsGoalWidget(props: {
     );
   }
   const small = props.size === "S";
-  const ofTarget = t("overview.ofTarget", {
+  const ofTarget = t("goals.balanceOf", {
     balance: money(goal.balanceCents),
     target: money(goal.targetCents),
   });
+  const percent = new Intl.NumberFormat(language, { maximumFractionDigits: 1 }).format(
+    goal.percent,
+  );
   return (
     <div
       className="qm-budget-widget qm-budget-widget--goal"
       data-size={props.size}
       style={{ viewTransitionName: `qm-bp-goal-${goal.goalId}` }}
     >
-      <strong>{goal.name}</strong>
-      <span className="qm-budget-ov-journey__percent">
-        {new Intl.NumberFormat(language, { maximumFractionDigits: 1 }).format(goal.percent)} %
-      </span>
-      <span>{ofTarget}</span>
-      {!small && (
-        <>
-          {goal.reached && <span className="qm-budget-badge">{t("widgets.reached")}</span>}
-          <ProgressBar
-            value={goal.balanceCents}
-            max={Math.max(1, goal.targetCents)}
-            label={t("widgets.goalProgress", { name: goal.name })}
-            valueText={ofTarget}
-          />
-          {!goal.archived && !props.preview && (
-            <Button
-              variant="quiet"
-              onClick={() =>
-                openEditor({
-                  kind: "transaction",
-                  defaults: { kind: "savings", goalId: goal.goalId },
-                })
-              }
-            >
-              {t("widgets.addContribution")}
-            </Button>
-          )}
-        </>
-      )}
+      <GoalTree stage={goal.treeStage} size={small ? 72 : 118} />
+      <div className="qm-budget-widget__goal-text">
+        <strong>{goal.name}</strong>
+        {!small && goal.reached && <span className="qm-budget-badge">{t("goals.reached")}</span>}
+        <span className="qm-budget-ov-journey__percent">{t("goals.percent", { percent })}</span>
+        <span>{ofTarget}</span>
+        {!small && (
+          <>
+            <ProgressBar
+              value={goal.balanceCents}
+              max={Math.max(1, goal.targetCents)}
+              label={t("widgets.goalProgress", { name: goal.name })}
+              valueText={ofTarget}
+            />
+            <span className="qm-budget-widget__due">{outlookText("goal", goal.outlook)}</span>
+            {!goal.archived && !props.preview && (
+              <Button
+                variant="quiet"
+                onClick={() =>
+                  openEditor({
+                    kind: "transaction",
+                    defaults: { kind: "savings", goalId: goal.goalId },
+                  })
+                }
+              >
+                {t("widgets.addContribution")}
+              </Button>
+            )}
+          </>
+        )}
+      </div>
     </div>
   );
 }

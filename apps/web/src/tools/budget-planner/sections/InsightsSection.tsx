@@ -1,10 +1,10 @@
 // "Insights": every observation about the period, most important first.
-import "../reports.css";
 import { Card, CardHeading } from "@quillmoor/ui";
 import { useTranslation } from "react-i18next";
 import { InsightList } from "../components/charts";
 import { PeriodPicker } from "../components/PeriodPicker";
 import { useBudget } from "../context";
+import "../reports.css";
 
 export default function InsightsSection() {
   const { t } = useTranslation("budget");

@@ -1,7 +1,6 @@
 // The planner's overview: the period's figures, and one card from each
 // section in a twelve-column grid.
-import "../reports.css";
-import { Button, Card, CardHeading, SegmentedControl, useAnimatedValue } from "@quillmoor/ui";
+import { Button, Card, CardHeading, SegmentedControl } from "@quillmoor/ui";
 import { Link, useSearch } from "@tanstack/react-router";
 import { Plus } from "lucide-react";
 import { useMemo, useState, type CSSProperties, type ReactNode } from "react";
@@ -15,11 +14,10 @@ import {
   TrendChart,
 } from "../components/charts";
 import { PeriodPicker, usePeriodLabel } from "../components/PeriodPicker";
-import { useStatusText } from "../components/statusText";
+import { DebtCard as DebtJourney, GoalCard as GoalJourney } from "../components/GoalCards";
 import { useBudget } from "../context";
 import type { BudgetStatus } from "../model/budgets";
-import type { DebtProgress } from "../model/debts";
-import type { GoalProgress } from "../model/goals";
+import { featuredDebt } from "../model/debts";
 import { periodParams, plannerSearch } from "../model/period";
 import {
   averageSaved,
@@ -32,8 +30,10 @@ import { nextMarkedItem } from "../model/schedule";
 import { sectionPath, type SectionKey } from "../model/sections";
 import { compareBookings, lookups } from "../model/transactions";
 import type { TransactionRecord } from "../model/types";
+import { useStateText } from "./BudgetsSection";
 import { DueRow } from "./RecurringSection";
 import { BookingRow } from "./TransactionsSection";
+import "../reports.css";
 
 export default function OverviewSection() {
   return (
@@ -61,19 +61,12 @@ function OverviewCard(props: {
   tour?: string;
   action?: ReactNode;
   children: ReactNode;
-  fill?: number;
 }) {
   return (
     <Card
       className="qm-budget-card qm-budget-ov-card"
-      style={
-        {
-          gridColumn: `span ${props.width}`,
-          ...(props.fill === undefined ? {} : { "--qm-budget-fill": `${props.fill}%` }),
-        } as CSSProperties
-      }
+      style={{ gridColumn: `span ${props.width}` }}
       data-tour={props.tour}
-      data-fill={props.fill === undefined ? undefined : ""}
       aria-labelledby={props.id}
     >
       <CardHeading
@@ -199,7 +192,7 @@ function Hero() {
 function BudgetRow(props: { status: BudgetStatus }) {
   const { t } = useTranslation("budget");
   const { money, categoryName } = useBudget();
-  const stateText = useStatusText();
+  const stateText = useStateText();
   const s = props.status;
   const percent = s.percent ?? 0;
   return (
@@ -438,25 +431,14 @@ function InsightsCard() {
   );
 }
 
-/** The progress fill behind a card, gliding to its new value. */
-function useFill(percent: number): number {
-  return useAnimatedValue(Math.min(100, Math.max(0, percent)));
-}
-
 function GoalCard() {
   const { t } = useTranslation("budget");
   const { overview, openEditor } = useBudget();
   const goal = overview.primaryGoal;
-  const fill = useFill(goal?.progressPercent ?? 0);
   return (
-    <OverviewCard
-      id="qm-budget-ov-goal"
-      title={t("overview.goalTitle")}
-      width={6}
-      fill={goal ? fill : undefined}
-    >
+    <OverviewCard id="qm-budget-ov-goal" title={t("overview.goalTitle")} width={6}>
       {goal ? (
-        <CompactGoal goal={goal} />
+        <GoalJourney goal={goal} compact />
       ) : (
         <div className="qm-budget-empty">
           <p>{t("overview.goalEmpty")}</p>
@@ -470,50 +452,11 @@ function GoalCard() {
   );
 }
 
-function CompactGoal(props: { goal: GoalProgress }) {
-  const { t, i18n } = useTranslation("budget");
-  const { money } = useBudget();
-  const { goal } = props;
-  const percent = new Intl.NumberFormat(i18n.resolvedLanguage ?? "en", {
-    maximumFractionDigits: 1,
-  }).format(goal.percent);
-  return (
-    <div className="qm-budget-ov-journey" data-reached={goal.reached ? "" : undefined}>
-      <strong className="qm-budget-ov-journey__name">{goal.name}</strong>
-      <span className="qm-budget-ov-journey__percent">{percent} %</span>
-      <span>
-        {t("overview.ofTarget", {
-          balance: money(goal.balanceCents),
-          target: money(goal.targetCents),
-        })}
-      </span>
-    </div>
-  );
-}
-
-function CompactDebt(props: { debt: DebtProgress }) {
-  const { t } = useTranslation("budget");
-  const { money } = useBudget();
-  const { debt } = props;
-  return (
-    <div className="qm-budget-ov-journey" data-reached={debt.repaid ? "" : undefined}>
-      <strong className="qm-budget-ov-journey__name">{debt.name}</strong>
-      <span>
-        {t("overview.outstanding")}: {money(debt.outstandingCents)}
-      </span>
-      <span>
-        {t("overview.repaidOf", { paid: money(debt.paidCents), total: money(debt.totalCents) })}
-      </span>
-    </div>
-  );
-}
-
 function DebtCard() {
   const { t } = useTranslation("budget");
   const { overview, money, openEditor } = useBudget();
   const live = overview.debts.filter((debt) => !debt.archived);
-  const debt = live.find((d) => !d.repaid) ?? live[0] ?? null;
-  const fill = useFill(debt?.progressPercent ?? 0);
+  const debt = featuredDebt(overview.debts);
   const outstanding = live.reduce((sum, d) => sum + d.outstandingCents, 0);
   return (
     <OverviewCard
@@ -525,10 +468,9 @@ function DebtCard() {
           : undefined
       }
       width={6}
-      fill={debt ? fill : undefined}
     >
       {debt ? (
-        <CompactDebt debt={debt} />
+        <DebtJourney debt={debt} compact />
       ) : (
         <div className="qm-budget-empty">
           <p>{t("overview.debtEmpty")}</p>

@@ -1,6 +1,5 @@
 // "Reports": the monthly trend, the period against the one before, and where
 // the money went and came from.
-import "../reports.css";
 import { Card, CardHeading, SegmentedControl } from "@quillmoor/ui";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
@@ -16,6 +15,7 @@ import { PeriodPicker } from "../components/PeriodPicker";
 import { useBudget } from "../context";
 import type { DateRange } from "../model/period";
 import type { Change, Summary } from "../model/reports";
+import "../reports.css";
 
 export default function ReportsSection() {
   return (
