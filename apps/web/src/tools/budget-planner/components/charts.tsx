@@ -272,7 +272,11 @@ export function CategoryDonut(props: {
                 aria-hidden="true"
               />
               <span className="qm-budget-legend__name">{label(entry)}</span>
+              <span className="visually-hidden">, </span>
               <span className="qm-budget-legend__amount">{money(entry.cents)}</span>
+              {entry.id !== otherCategoriesId && (
+                <span className="visually-hidden">. {t("charts.showTransactionsHint")}</span>
+              )}
             </>
           );
           const focus = {
@@ -292,10 +296,6 @@ export function CategoryDonut(props: {
                   className="qm-budget-legend__entry"
                   to={sectionPath("transactions")}
                   search={{ ...search, kind, category: entry.categoryId ?? "none" } as never}
-                  aria-label={t("charts.showTransactions", {
-                    category: label(entry),
-                    amount: money(entry.cents),
-                  })}
                   {...focus}
                 >
                   {text}
