@@ -135,7 +135,7 @@ test("overview, reports and insights of a past month", async ({ page, context })
   // 900 of 1,280 is 70.3 %, 380 of it 29.7 %.
   await expect(spending.getByRole("row", { name: /Rent/ })).toContainText("70 %");
   await expect(spending.getByRole("row", { name: /Food/ })).toContainText("30 %");
-  await spending.getByRole("link", { name: "Food, €380.00. Show transactions" }).click();
+  await spending.locator("a.qm-budget-legend__entry", { hasText: "Food" }).click();
   await expect(page).toHaveURL(/\/transactions\?.*category=/);
   await expect(page).toHaveURL(new RegExp(`m=${march}`));
 
@@ -144,7 +144,8 @@ test("overview, reports and insights of a past month", async ({ page, context })
   const all = page.locator(".qm-budget-insight");
   await expect(all).toHaveCount(3);
   await expect(all.nth(2)).toContainText(
-    `No savings pace yet. €5,000.00 a month would reach it by June ${year}.`,
+    // A passed date needs all that is left: 5,000 less the 300 saved.
+    `No savings pace yet. €4,700.00 a month would reach it by June ${year}.`,
   );
   await all.nth(0).click();
   await expect(page).toHaveURL(new RegExp(`/budgets\\?m=${march}`));

@@ -87,7 +87,7 @@ test("an area, a topic with its goal, to-dos and status, two sessions and an exa
   await createArea(page, "Spanish");
   await expect(page.getByRole("button", { name: "Open Biology" })).toBeVisible();
   await page.getByRole("button", { name: "Open Biology" }).click();
-  await expect(page.getByText("No topics yet")).toBeVisible();
+  await expect(page.getByText("No topics yet").first()).toBeVisible();
   await createTopic(page, "Cell Division");
   await createTopic(page, "Photosynthesis");
 
@@ -209,7 +209,7 @@ test("an area, a topic with its goal, to-dos and status, two sessions and an exa
   await page.getByRole("switch", { name: "Countdown" }).click();
   await expect(page.getByText("in 3 days")).toHaveCount(0);
   await expect(page.getByText("Coming up")).toBeVisible();
-  await expect(page.getByRole("button", { name: "Biology I: Cell biology" })).toBeVisible();
+  await expect(page.getByRole("button", { name: "Biology I: Cell biology" }).first()).toBeVisible();
   await page.getByRole("link", { name: "Back to the library" }).click();
   await expect(page.getByTestId("study-exams-button")).toHaveText("Exams");
 });

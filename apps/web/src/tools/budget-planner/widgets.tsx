@@ -95,7 +95,12 @@ export function MonthlyOverviewWidget(props: { size: PlannerWidgetSize; preview?
         >
           <span>{t("charts.percent", { percent: rate })}</span>
         </RingChart>
-        <span>{t("widgets.saved", { amount: money(overview.summary.savedCents) })}</span>
+        <span>
+          {!small && (
+            <span className="qm-budget-widget__rate-name">{t("overview.savingsRate")}</span>
+          )}
+          {t("widgets.saved", { amount: money(overview.summary.savedCents) })}
+        </span>
       </div>
       {!small && <HeroButtons disabled={props.preview} />}
     </div>
