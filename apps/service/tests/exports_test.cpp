@@ -97,8 +97,9 @@ class ExportTest : public TwoAccountsTest {
     for (const auto& [id, tag] : {std::pair{ada_id, "ada"}, std::pair{bob_id, "bob"}}) {
       fill_every_table(*db_, id, tag, tag + std::string("@example.test"));
       // Jobs of their own come from the requests below.
-      db_->write(
-          [&](db::Session& s) { s.execute("DELETE FROM export_jobs WHERE user_id = ?", {id}); });
+      db_->write([&, user = id](db::Session& s) {
+        s.execute("DELETE FROM export_jobs WHERE user_id = ?", {user});
+      });
     }
   }
   std::unique_ptr<db::Database> db_;
